@@ -1,0 +1,45 @@
+# Build helpers shared by every module.
+
+set(tsl_warnings -Wall -Wextra -Wno-unused-parameter)
+
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Japanese literals are UTF-8 in the source and CP932 in the binary.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fexec-charset=CP932>)
+endif()
+
+if(TSL_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(TSL_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT TSL_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "TSL_SANITIZE must be empty, address or thread")
+endif()
+
+find_package(GTest QUIET)
+find_package(PkgConfig REQUIRED)
+
+# tsl_add_test(<name> SOURCES <files...> LIBS <targets...> [SANITIZE address thread] [LABELS <labels...>]
+#              [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>])
+# One GoogleTest executable run as one CTest test. In a sanitizer build only tests that name that sanitizer exist.
+function(tsl_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;SANITIZE;LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT TSL_SANITIZE STREQUAL "" AND NOT TSL_SANITIZE IN_LIST T_SANITIZE)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_options(${name} PRIVATE ${tsl_warnings})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if(T_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+endfunction()
