@@ -16,6 +16,11 @@ elseif(TSL_SANITIZE STREQUAL "thread")
 elseif(NOT TSL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "TSL_SANITIZE must be empty, address or thread")
 endif()
+if(TSL_FUZZ)
+  # Coverage for everything the fuzz targets link; the targets add -fsanitize=fuzzer for libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 find_package(GTest QUIET)
 find_package(PkgConfig REQUIRED)
