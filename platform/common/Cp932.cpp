@@ -32,6 +32,10 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    struct Closer {
+        iconv_t cd;
+        ~Closer() { iconv_close(cd); }
+    } closer{cd};                                    // also when the string below cannot be allocated
     std::string out;
     out.resize(in.size() * 4 + 4);
     char* src = const_cast<char*>(in.data());
@@ -40,7 +44,6 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
     size_t dstLeft = out.size();
     const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
     const bool ok = r != static_cast<size_t>(-1) && iconv(cd, nullptr, nullptr, &dst, &dstLeft) != static_cast<size_t>(-1);
-    iconv_close(cd);
     if (!ok) return std::nullopt;
     out.resize(out.size() - dstLeft);
     return out;

@@ -49,14 +49,13 @@ std::optional<std::string> LookUp(const std::string& folder, const std::string& 
     }
     const std::string exact = Join(folder, name);
     if (Is(exact, kind)) return exact;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
     if (!dir) return std::nullopt;
     std::vector<std::string> matches;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const std::string candidate = entry->d_name;
         if (SameIgnoringAsciiCase(candidate, name) && Is(Join(folder, candidate), kind)) matches.push_back(candidate);
     }
-    ::closedir(dir);
     if (matches.empty()) return std::nullopt;
     std::sort(matches.begin(), matches.end());
     return Join(folder, matches.front());
