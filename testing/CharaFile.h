@@ -61,4 +61,13 @@ void PutLe16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value);
 // What a loaded character holds, as a description.
 CharaDesc DescribeChara(const MrlChara& chara);
 
+// A character object initialised with Mrl_Func_ObjectInit and freed with Mrl_Func_Delete when it goes.
+struct CharaObject {
+    CharaObject() { Mrl_Func_ObjectInit(&c); }
+    ~CharaObject() { Mrl_Func_Delete(&c); }
+    CharaObject(const CharaObject&) = delete;
+    CharaObject& operator=(const CharaObject&) = delete;
+    MrlChara c;
+};
+
 }  // namespace fixture

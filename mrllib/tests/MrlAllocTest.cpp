@@ -53,16 +53,6 @@ extern "C" void free(void* p)
 
 using namespace fixture;
 
-namespace {
-
-struct Chara {
-    Chara() { Mrl_Func_ObjectInit(&c); }
-    ~Chara() { Mrl_Func_Delete(&c); }
-    MrlChara c;
-};
-
-}  // namespace
-
 // Every allocation of a load and of a copy is made to fail in turn: the call reports failure, the target keeps
 // exactly what it held, and everything allocated meanwhile is freed again. (A load may still succeed when the
 // refused allocation was one the C library can do without.)
@@ -76,13 +66,13 @@ TEST(MrlAlloc, FailedAllocationsLeaveTheTargetAsItWas)
     other.motions = {CharaMotion("old", {CharaFrame("o", {CharaPart(0)})})};
     const std::string otherPath = WriteChara(folder, "o.mrl", other);
 
-    Chara src;
+    CharaObject src;
     ASSERT_EQ(Mrl_Func_Load(&src.c, samplePath.c_str(), ""), 0);
 
     for (const bool copy : {false, true}) {
         long allocations = 0;
         {
-            Chara probe;
+            CharaObject probe;
             Arm(-1);
             copy ? (void)Mrl_Func_Copy(&probe.c, &src.c) : (void)Mrl_Func_Load(&probe.c, samplePath.c_str(), "");
             Disarm();
@@ -92,7 +82,7 @@ TEST(MrlAlloc, FailedAllocationsLeaveTheTargetAsItWas)
         for (long failAt = 0; failAt < allocations; ++failAt) {
             SCOPED_TRACE((copy ? "copy, failing allocation " : "load, failing allocation ") +
                          std::to_string(failAt));
-            Chara target;
+            CharaObject target;
             ASSERT_EQ(Mrl_Func_Load(&target.c, otherPath.c_str(), ""), 0);
             const MrlMotion* motions = target.c.motions;
             Arm(failAt);
@@ -128,7 +118,7 @@ TEST(MrlAlloc, HostileCountsAllocateNothingLarge)
     TempFolder folder;
     for (const auto& plain : {headerOnly, manyFrames, manyParts}) {
         const std::string path = folder.Write("h.mrl", CharaScramble(plain));
-        Chara c;
+        CharaObject c;
         Arm(-1);
         const int result = Mrl_Func_Load(&c.c, path.c_str(), "");
         Disarm();

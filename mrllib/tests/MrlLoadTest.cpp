@@ -11,13 +11,6 @@ using namespace fixture;
 
 namespace {
 
-// A character object initialised for the test's life and freed at its end.
-struct Chara {
-    Chara() { Mrl_Func_ObjectInit(&c); }
-    ~Chara() { Mrl_Func_Delete(&c); }
-    MrlChara c;
-};
-
 // What a caller could observe of an object: its content and where its arrays live.
 struct Observed {
     CharaDesc content;
@@ -42,7 +35,7 @@ TEST(MrlLoad, ReadsWhatWasWrittenKeepingCarriedBytes)
     TempFolder folder;
     const CharaDesc sample = SampleChara("Owner-7");
     const std::string path = WriteChara(folder, "sample.mrl", sample);
-    Chara chara;
+    CharaObject chara;
     ASSERT_EQ(Mrl_Func_Load(&chara.c, path.c_str(), "Owner-7"), MrlLoadResult::OK);
     EXPECT_TRUE(DescribeChara(chara.c) == sample);
     EXPECT_EQ(chara.c.header.meshCount, 2);
@@ -79,7 +72,7 @@ TEST(MrlLoad, AllFramesComeBeforeTheFirstPart)
     EXPECT_EQ(x, 3.0);
 
     TempFolder folder;
-    Chara loaded;
+    CharaObject loaded;
     ASSERT_EQ(Mrl_Func_Load(&loaded.c, folder.Write("order.mrl", CharaScramble(plain)).c_str(), ""), 0);
     EXPECT_EQ(loaded.c.motions[0].frames[1].parts[0].position[0], 2.0);
     EXPECT_EQ(loaded.c.motions[1].frames[0].parts[0].position[0], 3.0);
@@ -94,7 +87,7 @@ TEST(MrlLoad, StoresEveryByteScrambledWithTheCharacterKey)
     ASSERT_EQ(file.size(), 192u);
     EXPECT_EQ(file[0], 'M' ^ static_cast<uint8_t>(MrlCharaKey[0]));
     // An unscrambled file is not a character file.
-    Chara chara;
+    CharaObject chara;
     EXPECT_EQ(Mrl_Func_Load(&chara.c, folder.Write("plain.mrl", CharaPlainBytes(CharaDesc())).c_str(), ""),
               MrlLoadResult::BAD_MAGIC);
 }
@@ -134,7 +127,7 @@ TEST(MrlLoad, BadFilesFailAndLeaveTheCharacterAsItWas)
     TempFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Chara chara;
+        CharaObject chara;
         ASSERT_EQ(Mrl_Func_Load(&chara.c, WriteChara(folder, "before.mrl", SampleChara()).c_str(), ""), 0);
         const Observed before = Observe(chara.c);
         const std::string path = folder.Write("bad.mrl", CharaScramble(c.plain));
@@ -147,7 +140,7 @@ TEST(MrlLoad, MissingFilesAndFoldersCannotBeRead)
 {
     TempFolder folder;
     folder.Write("sub/x.txt", std::string("x"));
-    Chara chara;
+    CharaObject chara;
     EXPECT_EQ(Mrl_Func_Load(&chara.c, folder.File("missing.mrl").c_str(), ""), -1);
     EXPECT_EQ(Mrl_Func_Load(&chara.c, folder.File("sub").c_str(), ""), -1);
     EXPECT_EQ(Mrl_Func_Load(&chara.c, nullptr, ""), -1);
@@ -177,7 +170,7 @@ TEST(MrlLoad, UserCodesMustMatchExactly)
         CharaDesc desc = SampleChara();
         SetCharaUserCode(desc, c.fileCode);
         const std::string path = WriteChara(folder, "coded.mrl", desc);
-        Chara chara;
+        CharaObject chara;
         EXPECT_EQ(Mrl_Func_Load(&chara.c, path.c_str(), c.given), c.expected);
         EXPECT_EQ(chara.c.header.motionCount, c.expected == 0 ? 3 : 0);
     }
@@ -190,7 +183,7 @@ TEST(MrlLoad, MagicIsCheckedBeforeTheUserCode)
     desc.header.magic[0] = 'X';
     TempFolder folder;
     const std::string path = WriteChara(folder, "x.mrl", desc);
-    Chara chara;
+    CharaObject chara;
     EXPECT_EQ(Mrl_Func_Load(&chara.c, path.c_str(), "abc"), -2);
     EXPECT_EQ(Mrl_Func_Load(&chara.c, path.c_str(), "other"), -2);
 }
@@ -203,7 +196,7 @@ TEST(MrlLoad, IgnoresVersionAndTrailingBytesAndReplacesWhatWasHeld)
     std::vector<uint8_t> plain = CharaPlainBytes(other);
     plain.insert(plain.end(), {1, 2, 3, 4, 5});
     TempFolder folder;
-    Chara chara;
+    CharaObject chara;
     ASSERT_EQ(Mrl_Func_Load(&chara.c, WriteChara(folder, "a.mrl", SampleChara()).c_str(), ""), 0);
     ASSERT_EQ(Mrl_Func_Load(&chara.c, folder.Write("b.mrl", CharaScramble(plain)).c_str(), ""), 0);
     EXPECT_TRUE(DescribeChara(chara.c) == other);   // the sanitizer build also checks the old arrays were freed
@@ -215,7 +208,7 @@ TEST(MrlLoad, OpensWindowsStylePathsThroughTheResolver)
     TempFolder folder;
     WriteChara(folder, "Chara/Hero.MRL", SampleChara());
     CurrentFolder here(folder.Path());
-    Chara chara;
+    CharaObject chara;
     EXPECT_EQ(Mrl_Func_Load(&chara.c, "chara\\hero.mrl", ""), 0);
     EXPECT_EQ(chara.c.header.meshCount, 2);
 }

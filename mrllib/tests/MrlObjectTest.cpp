@@ -11,12 +11,6 @@ using namespace fixture;
 
 namespace {
 
-struct Chara {
-    Chara() { Mrl_Func_ObjectInit(&c); }
-    ~Chara() { Mrl_Func_Delete(&c); }
-    MrlChara c;
-};
-
 // The sample character, loaded through the library so that its arrays are the library's.
 void LoadSample(MrlChara& c)
 {
@@ -71,7 +65,7 @@ TEST(MrlObject, DeleteFreesEverythingAndMayBeRepeated)
 
 TEST(MrlObject, CopyIsDeepAndIndependent)
 {
-    Chara src, dst;
+    CharaObject src, dst;
     LoadSample(src.c);
     LoadSample(dst.c);                                  // what dst held is freed by the copy
     const CharaDesc expected = DescribeChara(src.c);
@@ -94,7 +88,7 @@ TEST(MrlObject, CopyIsDeepAndIndependent)
 
 TEST(MrlObject, CopyOfADefaultCharacterEmptiesTheTarget)
 {
-    Chara empty, dst;
+    CharaObject empty, dst;
     LoadSample(dst.c);
     EXPECT_TRUE(Mrl_Func_Copy(&dst.c, &empty.c));
     EXPECT_TRUE(IsDefault(dst.c));
@@ -102,7 +96,7 @@ TEST(MrlObject, CopyOfADefaultCharacterEmptiesTheTarget)
 
 TEST(MrlObject, CopyOntoItselfChangesNothing)
 {
-    Chara c;
+    CharaObject c;
     LoadSample(c.c);
     const CharaDesc before = DescribeChara(c.c);
     MrlMotion* const motions = c.c.motions;
@@ -117,7 +111,7 @@ TEST(MrlObject, CopyOntoItselfChangesNothing)
 // The way a caller hands back one array: release it, then zero its count.
 TEST(MrlObject, RamReleaseFreesOneLibraryArray)
 {
-    Chara c;
+    CharaObject c;
     LoadSample(c.c);
     Mrl_Func_Ram_Release(c.c.meshes);
     c.c.meshes = nullptr;
