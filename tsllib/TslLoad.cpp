@@ -14,15 +14,24 @@ namespace tsl {
 
 void XorBytes(void* dst, const void* src, size_t len, uint8_t key)
 {
+    typedef uint8_t Block __attribute__((vector_size(16)));   // one SSE register; memcpy keeps it unaligned
     auto* out = static_cast<uint8_t*>(dst);
     const auto* in = static_cast<const uint8_t*>(src);
-    const uint64_t wide = 0x0101010101010101ull * key;
+    Block wide;
+    std::memset(&wide, key, sizeof wide);
     size_t i = 0;
-    for (; i + 8 <= len; i += 8) {      // eight bytes at a time; memcpy keeps it free of alignment and aliasing
+    for (; i + 16 <= len; i += 16) {
+        Block b;
+        std::memcpy(&b, in + i, 16);
+        b ^= wide;
+        std::memcpy(out + i, &b, 16);
+    }
+    if (i + 8 <= len) {
         uint64_t word;
         std::memcpy(&word, in + i, 8);
-        word ^= wide;
+        word ^= 0x0101010101010101ull * key;
         std::memcpy(out + i, &word, 8);
+        i += 8;
     }
     for (; i < len; ++i) out[i] = static_cast<uint8_t>(in[i] ^ key);
 }
@@ -31,7 +40,7 @@ namespace {
 
 enum LoadResult { Loaded = 0, CannotRead = -1, NotAMap = -2, OtherUserCode = -3 };
 
-// Reads a scrambled file front to back and hands out unscrambled bytes.
+// Reads a scrambled file front to back and hands out unscrambled bytes (unscrambled as they are copied out).
 class ScrambledFile {
 public:
     bool Open(const char* path)
@@ -42,7 +51,8 @@ public:
         if (::fstat(::fileno(file_.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
         std::setvbuf(file_.get(), nullptr, _IONBF, 0);   // this class buffers
         size_ = static_cast<uint64_t>(st.st_size);
-        buffer_ = std::make_unique<uint8_t[]>(BufferSize);
+        capacity_ = static_cast<size_t>(std::min<uint64_t>(BufferSize, size_ + 1));
+        buffer_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
         return true;
     }
 
@@ -56,7 +66,7 @@ public:
         while (n > 0) {
             if (pos_ == end_ && !Refill()) return false;
             const size_t take = std::min(n, end_ - pos_);
-            std::memcpy(out, buffer_.get() + pos_, take);
+            XorBytes(out, buffer_.get() + pos_, take, static_cast<uint8_t>(TslMapKey[0]));
             pos_ += take;
             consumed_ += take;
             out += take;
@@ -71,14 +81,13 @@ private:
     bool Refill()
     {
         pos_ = 0;
-        end_ = std::fread(buffer_.get(), 1, BufferSize, file_.get());
-        XorBytes(buffer_.get(), buffer_.get(), end_, static_cast<uint8_t>(TslMapKey[0]));
+        end_ = std::fread(buffer_.get(), 1, capacity_, file_.get());
         return end_ > 0;
     }
 
     plat::FilePtr file_;
     std::unique_ptr<uint8_t[]> buffer_;
-    size_t pos_ = 0, end_ = 0;
+    size_t capacity_ = 0, pos_ = 0, end_ = 0;
     uint64_t size_ = 0, consumed_ = 0;
 };
 
