@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace fixture {
@@ -258,6 +259,7 @@ std::string MapBuilder::Write(const TempFolder& folder, const std::string& name)
 std::string WriteMap(TslMap& map, const TempFolder& folder, const std::string& name)
 {
     const std::string path = folder.File(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     if (!TslMapWriter_Save(&map, path.c_str())) throw std::runtime_error("the map writer failed on " + path);
     return path;
 }

@@ -69,7 +69,7 @@ public:
     MapBuilder& Fill(const TslBlockObject& object, int count);
 
     OwnedMap Build() const;
-    // Writes the map through the map file writer; returns the native path. Throws when the writer fails.
+    // Writes the map through the map file writer, as WriteMap does.
     std::string Write(const TempFolder& folder, const std::string& name) const;
 
 private:
@@ -86,7 +86,8 @@ private:
     std::vector<CellData> cells_;   // row-major
 };
 
-// Writes map through the map file writer into folder; returns the native path. Throws when the writer fails.
+// Writes map through the map file writer into folder (name may hold folders, which are created); returns the
+// native path. Throws when the writer fails.
 std::string WriteMap(TslMap& map, const TempFolder& folder, const std::string& name);
 
 // Everything a map holds, in file order and without pointers: header, tables, then per cell its 12-byte record
