@@ -1,0 +1,245 @@
+// User input from the backend turned into queued messages, the key state, mouse capture, sizing and the close box.
+
+#include "Model.h"
+
+#include <algorithm>
+
+using namespace w32;
+
+namespace {
+
+bool IsDown(const std::array<uint8_t, 256>& keys, UINT vk)
+{
+    return (keys[vk & 0xFF] & kKeyDown) != 0;
+}
+
+WPARAM MouseKeysLocked(Model& m)
+{
+    WPARAM keys = 0;
+    if (IsDown(m.asyncKeys, VK_LBUTTON)) keys |= MK_LBUTTON;
+    if (IsDown(m.asyncKeys, VK_RBUTTON)) keys |= MK_RBUTTON;
+    if (IsDown(m.asyncKeys, VK_SHIFT)) keys |= MK_SHIFT;
+    if (IsDown(m.asyncKeys, VK_CONTROL)) keys |= MK_CONTROL;
+    return keys;
+}
+
+void SetAsyncLocked(Model& m, UINT vk, bool down)
+{
+    uint8_t& state = m.asyncKeys[vk & 0xFF];
+    state = down ? (state | kKeyDown) : (state & ~kKeyDown);
+}
+
+// Queues input for a window; input for a disabled window is dropped, but the key it presses still counts.
+void QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT vk, bool down)
+{
+    if (!InputEnabledLocked(m, hwnd)) {
+        ApplyKeyLocked(m, vk, down);
+        return;
+    }
+    const DWORD now = static_cast<DWORD>(m.backend->Now());
+    // Like the desktop, keep only the latest of several waiting moves.
+    if (message == WM_MOUSEMOVE && !m.input.empty()) {
+        MSG& last = m.input.back().msg;
+        if (last.message == WM_MOUSEMOVE && last.hwnd == hwnd && last.wParam == wParam) {
+            last.lParam = lParam;
+            last.time = now;
+            return;
+        }
+    }
+    m.input.push_back(InputMessage{MSG{hwnd, message, wParam, lParam, now, {}}, vk, down});
+}
+
+// The window a pointer event at (x, y) in hwnd's client area goes to, with the position in that window's client
+// area: the capture window, else hwnd when the point lies inside.
+HWND PointerTargetLocked(Model& m, HWND hwnd, int& x, int& y)
+{
+    if (m.capture) {
+        if (m.capture == hwnd) return hwnd;
+        // Only windows of the same top-level window share a coordinate origin here.
+        if (TopLevelLocked(m, m.capture) != TopLevelLocked(m, hwnd)) return nullptr;
+        for (const Window* w = FindWindowLocked(m, m.capture); w && w->parent; w = FindWindowLocked(m, w->parent)) {
+            x -= w->x;
+            y -= w->y;
+        }
+        return m.capture;
+    }
+    const Window* w = FindWindowLocked(m, hwnd);
+    if (!w || w->showState == ShowState::Minimized) return nullptr;
+    return x >= 0 && y >= 0 && x < w->width && y < w->height ? hwnd : nullptr;
+}
+
+void SendSize(HWND hwnd, WPARAM type, int width, int height)
+{
+    CallWindow(hwnd, WM_SIZE, type, MAKELPARAM(width, height));
+}
+
+} // namespace
+
+void w32::FeedKey(HWND hwnd, UINT virtKey, bool down)
+{
+    RequireUiThread("FeedKey");
+    if (virtKey == 0 || virtKey > 0xFF) return;
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    if (!hwnd) hwnd = m.active;
+    const bool wasDown = IsDown(m.asyncKeys, virtKey);
+    SetAsyncLocked(m, virtKey, down);
+    const bool system = IsDown(m.asyncKeys, VK_MENU) || virtKey == VK_F10;
+    const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    DWORD bits = 1; // repeat count
+    if (wasDown) bits |= 1u << 30;
+    if (!down) bits |= 1u << 31;
+    if (!hwnd) {
+        ApplyKeyLocked(m, virtKey, down);
+        return;
+    }
+    QueueInputLocked(m, hwnd, message, virtKey, static_cast<LPARAM>(bits), virtKey, down);
+}
+
+void w32::FeedMouseMove(HWND hwnd, int x, int y)
+{
+    RequireUiThread("FeedMouseMove");
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    const HWND target = PointerTargetLocked(m, hwnd, x, y);
+    if (target) QueueInputLocked(m, target, WM_MOUSEMOVE, MouseKeysLocked(m), MAKELPARAM(x, y), 0, false);
+}
+
+void w32::FeedMouseButton(HWND hwnd, MouseButton button, bool down, int x, int y)
+{
+    RequireUiThread("FeedMouseButton");
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    const bool left = button == MouseButton::Left;
+    const UINT vk = left ? VK_LBUTTON : VK_RBUTTON;
+    SetAsyncLocked(m, vk, down);
+    const HWND target = PointerTargetLocked(m, hwnd, x, y);
+    if (!target) {
+        ApplyKeyLocked(m, vk, down);
+        return;
+    }
+    const UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+    QueueInputLocked(m, target, message, MouseKeysLocked(m), MAKELPARAM(x, y), vk, down);
+}
+
+void w32::FeedClose(HWND hwnd)
+{
+    RequireUiThread("FeedClose");
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    if (FindWindowLocked(m, hwnd)) QueueInputLocked(m, hwnd, WM_CLOSE, 0, 0, 0, false);
+}
+
+void w32::FeedClientSize(HWND hwnd, int width, int height)
+{
+    RequireUiThread("FeedClientSize");
+    Model& m = TheModel();
+    WPARAM type = SIZE_RESTORED;
+    {
+        std::lock_guard lock(m.mutex);
+        Window* w = FindWindowLocked(m, hwnd);
+        if (!w || (w->width == width && w->height == height)) return;
+        w->width = std::max(width, 0);
+        w->height = std::max(height, 0);
+        if (w->surface) w->surface->Resize(w->width, w->height);
+        if (w->showState == ShowState::Minimized) return; // reported when the window comes back
+        type = w->showState == ShowState::Maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    }
+    SendSize(hwnd, type, width, height);
+}
+
+void w32::FeedShowState(HWND hwnd, ShowState state, int width, int height)
+{
+    RequireUiThread("FeedShowState");
+    Model& m = TheModel();
+    {
+        std::lock_guard lock(m.mutex);
+        Window* w = FindWindowLocked(m, hwnd);
+        if (!w || w->showState == state) return;
+        w->showState = state;
+        if (width >= 0 && height >= 0 && (width != w->width || height != w->height)) {
+            w->width = width;
+            w->height = height;
+            if (w->surface) w->surface->Resize(width, height);
+        }
+        width = w->width;
+        height = w->height;
+    }
+    switch (state) {
+    case ShowState::Minimized:
+        SendSize(hwnd, SIZE_MINIMIZED, 0, 0);
+        break;
+    case ShowState::Maximized:
+        SendSize(hwnd, SIZE_MAXIMIZED, width, height);
+        break;
+    case ShowState::Normal:
+        SendSize(hwnd, SIZE_RESTORED, width, height);
+        break;
+    }
+}
+
+void w32::FeedSizeMove(HWND hwnd, bool begin)
+{
+    RequireUiThread("FeedSizeMove");
+    CallWindow(hwnd, begin ? WM_ENTERSIZEMOVE : WM_EXITSIZEMOVE, 0, 0);
+}
+
+void w32::FeedActive(HWND hwnd)
+{
+    RequireUiThread("FeedActive");
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    if (FindWindowLocked(m, hwnd)) m.active = hwnd;
+}
+
+HWND w32::ActiveWindow()
+{
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    return m.active;
+}
+
+SHORT WINAPI GetKeyState(int virtKey)
+{
+    RequireUiThread("GetKeyState");
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    const uint8_t state = m.syncKeys[static_cast<unsigned>(virtKey) & 0xFF];
+    return static_cast<SHORT>(((state & kKeyDown) ? 0x8000 : 0) | ((state & kKeyToggled) ? 1 : 0));
+}
+
+HWND WINAPI SetCapture(HWND hwnd)
+{
+    RequireUiThread("SetCapture");
+    Model& m = TheModel();
+    HWND previous = nullptr;
+    {
+        std::lock_guard lock(m.mutex);
+        if (!FindWindowLocked(m, hwnd)) return nullptr;
+        previous = m.capture;
+        m.capture = hwnd;
+    }
+    if (previous != hwnd) UiBackend().CaptureChanged(hwnd);
+    return previous;
+}
+
+BOOL WINAPI ReleaseCapture()
+{
+    RequireUiThread("ReleaseCapture");
+    Model& m = TheModel();
+    {
+        std::lock_guard lock(m.mutex);
+        if (!m.capture) return TRUE;
+        m.capture = nullptr;
+    }
+    UiBackend().CaptureChanged(nullptr);
+    return TRUE;
+}
+
+HWND WINAPI GetCapture()
+{
+    RequireUiThread("GetCapture");
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    return m.capture;
+}

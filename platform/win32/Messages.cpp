@@ -1,0 +1,162 @@
+// The message queue and loop: posting and sending, taking messages in queue order, dispatching, quitting, and the
+// modal loop that message boxes and dialogs run.
+
+#include "Model.h"
+
+using namespace w32;
+
+namespace {
+
+DWORD NowLocked(Model& m)
+{
+    return static_cast<DWORD>(m.backend->Now());
+}
+
+// Takes (or, without remove, looks at) the next message in queue order: posted, input, quit, timer.
+bool TakeMessage(const MessageFilter& filter, bool remove, MSG* msg)
+{
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    for (auto it = m.posted.begin(); it != m.posted.end(); ++it) {
+        if (!FilterMatchesLocked(m, filter, it->hwnd, it->message)) continue;
+        *msg = *it;
+        if (remove) m.posted.erase(it);
+        return true;
+    }
+    for (auto it = m.input.begin(); it != m.input.end(); ++it) {
+        if (!FilterMatchesLocked(m, filter, it->msg.hwnd, it->msg.message)) continue;
+        *msg = it->msg;
+        if (remove) {
+            ApplyKeyLocked(m, it->vk, it->down);
+            m.input.erase(it);
+        }
+        return true;
+    }
+    if (m.quitPending && !filter.hwnd && FilterMatchesLocked(m, filter, nullptr, WM_QUIT)) {
+        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(m.quitCode), 0, NowLocked(m), {}};
+        if (remove) m.quitPending = false;
+        return true;
+    }
+    return TakeTimerLocked(m, filter, remove, msg);
+}
+
+int WaitTime(const MessageFilter& filter)
+{
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    return MsUntilTimerLocked(m, filter);
+}
+
+} // namespace
+
+BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    if (!m.started || (hwnd && !FindWindowLocked(m, hwnd))) return FALSE;
+    m.posted.push_back(MSG{hwnd, msg, wParam, lParam, NowLocked(m), {}});
+    m.backend->WakeUp();
+    return TRUE;
+}
+
+LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    RequireUiThread("SendMessageA");
+    return CallWindow(hwnd, msg, wParam, lParam);
+}
+
+void WINAPI PostQuitMessage(int exitCode)
+{
+    RequireUiThread("PostQuitMessage");
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    m.quitPending = true;
+    m.quitCode = exitCode;
+}
+
+BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT msgFilterMin, UINT msgFilterMax)
+{
+    RequireUiThread("GetMessageA");
+    if (!msg) return -1;
+    const MessageFilter filter{hwnd, msgFilterMin, msgFilterMax};
+    for (;;) {
+        if (hwnd && !IsWindow(hwnd)) return -1;
+        if (TakeMessage(filter, true, msg)) return msg->message != WM_QUIT;
+        UiBackend().Pump(WaitTime(filter));
+    }
+}
+
+BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT msgFilterMin, UINT msgFilterMax, UINT removeMsg)
+{
+    RequireUiThread("PeekMessageA");
+    if (!msg) return FALSE;
+    UiBackend().Pump(0);
+    return TakeMessage(MessageFilter{hwnd, msgFilterMin, msgFilterMax}, (removeMsg & PM_REMOVE) != 0, msg);
+}
+
+BOOL WINAPI WaitMessage()
+{
+    RequireUiThread("WaitMessage");
+    const MessageFilter all;
+    MSG msg;
+    while (!TakeMessage(all, false, &msg)) UiBackend().Pump(WaitTime(all));
+    return TRUE;
+}
+
+BOOL WINAPI TranslateMessage(const MSG* msg)
+{
+    if (!msg) return FALSE;
+    switch (msg->message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg)
+{
+    RequireUiThread("DispatchMessageA");
+    if (!msg) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        const auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        {
+            Model& m = TheModel();
+            std::lock_guard lock(m.mutex);
+            if (!TimerProcMatchesLocked(m, msg->hwnd, msg->wParam, proc)) return 0; // killed, or not ours
+        }
+        proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        return 0;
+    }
+    if (!msg->hwnd) return 0;
+    return CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+bool w32::RunModalLoop(HWND owner, const std::function<bool()>& done)
+{
+    RequireUiThread("RunModalLoop");
+    HWND top = nullptr;
+    {
+        Model& m = TheModel();
+        std::lock_guard lock(m.mutex);
+        top = TopLevelLocked(m, owner);
+    }
+    const bool disable = top && IsWindowEnabled(top);
+    if (disable) EnableWindow(top, FALSE);
+    bool ended = true;
+    MSG msg;
+    while (!done()) {
+        if (GetMessageA(&msg, nullptr, 0, 0) == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            ended = false;
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    if (disable && IsWindow(top)) EnableWindow(top, TRUE);
+    return ended;
+}

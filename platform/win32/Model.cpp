@@ -1,0 +1,178 @@
+// The model's life: start, stop, the UI-thread rule and the helpers every part uses.
+
+#include "Model.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace w32 {
+
+namespace {
+HINSTANCE__ g_instance{};
+}
+
+Model& TheModel()
+{
+    static Model model;
+    return model;
+}
+
+HINSTANCE ProgramInstance()
+{
+    return &g_instance;
+}
+
+void Report(const std::string& utf8)
+{
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, utf8.c_str());
+}
+
+void RequireUiThread(const char* function)
+{
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    if (!m.started) {
+        Report(std::string(function) + " was called before the window system was started (w32::Start)");
+        std::abort();
+    }
+    if (std::this_thread::get_id() != m.uiThread) {
+        Report(std::string(function) + " belongs to the UI thread and was called from another thread");
+        std::abort();
+    }
+}
+
+Backend& UiBackend()
+{
+    return *TheModel().backend;
+}
+
+void Start(std::unique_ptr<Backend> backend)
+{
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    if (m.started) {
+        Report("the window system was started twice");
+        std::abort();
+    }
+    m.started = true;
+    m.uiThread = std::this_thread::get_id();
+    m.backend = std::move(backend);
+}
+
+void Stop()
+{
+    RequireUiThread("w32::Stop");
+    Model& m = TheModel();
+    std::vector<HWND> windows;
+    std::unique_ptr<Backend> backend;
+    {
+        std::lock_guard lock(m.mutex);
+        for (const auto& [hwnd, w] : m.windows) windows.push_back(hwnd);
+    }
+    for (HWND hwnd : windows) {
+        m.backend->Forget(hwnd);
+        plat::DetachSurface(hwnd);
+    }
+    {
+        std::lock_guard lock(m.mutex);
+        backend = std::move(m.backend);
+        m.started = false;
+        m.classes.clear();
+        m.windows.clear();
+        m.posted.clear();
+        m.input.clear();
+        m.quitPending = false;
+        m.quitCode = 0;
+        m.timers.clear();
+        m.asyncKeys = {};
+        m.syncKeys = {};
+        m.capture = nullptr;
+        m.active = nullptr;
+        m.boxes.clear();
+    }
+    backend.reset(); // outside the lock: a backend may tear down widgets
+}
+
+bool Started()
+{
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    return m.started;
+}
+
+WindowInfo GetWindowInfo(HWND hwnd)
+{
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    WindowInfo info;
+    const Window* w = FindWindowLocked(m, hwnd);
+    if (!w) return info;
+    info.exists = true;
+    info.topLevel = w->parent == nullptr;
+    info.visible = w->visible;
+    info.enabled = w->enabled;
+    info.parent = w->parent;
+    info.text = w->text;
+    const bool minimized = w->showState == ShowState::Minimized;
+    info.clientWidth = minimized ? 0 : w->width;
+    info.clientHeight = minimized ? 0 : w->height;
+    return info;
+}
+
+Window* FindWindowLocked(Model& m, HWND hwnd)
+{
+    const auto it = m.windows.find(hwnd);
+    return it == m.windows.end() ? nullptr : &it->second;
+}
+
+HWND TopLevelLocked(Model& m, HWND hwnd)
+{
+    const Window* w = FindWindowLocked(m, hwnd);
+    while (w && w->parent) w = FindWindowLocked(m, w->parent);
+    return w ? w->hwnd : nullptr;
+}
+
+bool InputEnabledLocked(Model& m, HWND hwnd)
+{
+    for (const Window* w = FindWindowLocked(m, hwnd); w; w = FindWindowLocked(m, w->parent))
+        if (!w->enabled) return false;
+    return FindWindowLocked(m, hwnd) != nullptr;
+}
+
+bool FilterMatchesLocked(Model& m, const MessageFilter& filter, HWND hwnd, UINT message)
+{
+    if ((filter.min != 0 || filter.max != 0) && (message < filter.min || message > filter.max)) return false;
+    if (!filter.hwnd) return true;
+    for (const Window* w = FindWindowLocked(m, hwnd); w; w = FindWindowLocked(m, w->parent))
+        if (w->hwnd == filter.hwnd) return true;
+    return false;
+}
+
+void ApplyKeyLocked(Model& m, UINT vk, bool down)
+{
+    if (vk == 0 || vk > 0xFF) return;
+    uint8_t& state = m.syncKeys[vk];
+    if (down && !(state & kKeyDown)) state ^= kKeyToggled;
+    state = down ? (state | kKeyDown) : (state & ~kKeyDown);
+}
+
+LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    Model& m = TheModel();
+    WNDPROC proc = nullptr;
+    {
+        std::lock_guard lock(m.mutex);
+        if (const Window* w = FindWindowLocked(m, hwnd)) proc = w->proc;
+    }
+    return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+}
+
+HWND NewWindowHandle()
+{
+    static std::atomic<uintptr_t> next{0};
+    return reinterpret_cast<HWND>(0x10000 + 0x10 * (++next));
+}
+
+} // namespace w32
