@@ -1,0 +1,171 @@
+#pragma once
+// Image files built in memory for the texture tests: BMP of every bit count and row order, DDS with uncompressed
+// or DXT blocks, PNG and JPEG through their libraries.
+
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace testimages {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Rgb {
+    uint8_t r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+inline void PutLe16(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); }
+inline void PutLe32(Bytes& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+// A bitmap of width x rows (rows[0] is the top row) with the given bit count. For 1, 4 and 8 bits the pixels are
+// palette indices into `palette`; for 24 and 32 bits they are the colours themselves (32 bits: fourth byte 0).
+struct BmpSpec {
+    uint32_t bits = 24;
+    bool topDown = false;
+    bool fileHeader = true;  // false: a packed DIB as bitmap resources hold it
+    std::vector<Rgb> palette;
+    std::vector<std::vector<uint32_t>> indices;  // palette bitmaps
+    std::vector<std::vector<Rgb>> colours;       // true-colour bitmaps
+};
+
+inline Bytes BmpBytes(const BmpSpec& spec)
+{
+    const bool paletted = spec.bits <= 8;
+    const uint32_t height = uint32_t(paletted ? spec.indices.size() : spec.colours.size());
+    const uint32_t width = uint32_t(paletted ? spec.indices[0].size() : spec.colours[0].size());
+    const uint32_t stride = (width * spec.bits + 31) / 32 * 4;
+    const uint32_t paletteBytes = uint32_t(spec.palette.size()) * 4;
+    Bytes b;
+    if (spec.fileHeader) {
+        b = {'B', 'M'};
+        PutLe32(b, 14 + 40 + paletteBytes + stride * height);
+        PutLe32(b, 0);
+        PutLe32(b, 14 + 40 + paletteBytes);
+    }
+    PutLe32(b, 40);
+    PutLe32(b, width);
+    PutLe32(b, spec.topDown ? uint32_t(-int32_t(height)) : height);
+    PutLe16(b, 1);
+    PutLe16(b, spec.bits);
+    PutLe32(b, 0);  // uncompressed
+    PutLe32(b, stride * height);
+    PutLe32(b, 2835), PutLe32(b, 2835);
+    PutLe32(b, uint32_t(spec.palette.size()));
+    PutLe32(b, 0);
+    for (const Rgb& c : spec.palette) b.insert(b.end(), {c.b, c.g, c.r, 0});
+    for (uint32_t i = 0; i < height; ++i) {
+        const uint32_t y = spec.topDown ? i : height - 1 - i;
+        Bytes row(stride, 0);
+        for (uint32_t x = 0; x < width; ++x) {
+            if (paletted) {
+                const uint32_t bit = x * spec.bits;
+                row[bit / 8] |= uint8_t(spec.indices[y][x] << (8 - spec.bits - bit % 8));
+            } else {
+                const Rgb& c = spec.colours[y][x];
+                const uint32_t at = x * spec.bits / 8;
+                row[at] = c.b, row[at + 1] = c.g, row[at + 2] = c.r;
+            }
+        }
+        b.insert(b.end(), row.begin(), row.end());
+    }
+    return b;
+}
+
+// A 24-bit bitmap from colours, rows[0] on top.
+inline Bytes Bmp24(const std::vector<std::vector<Rgb>>& rows)
+{
+    BmpSpec spec;
+    spec.colours = rows;
+    return BmpBytes(spec);
+}
+
+// DDS header followed by data. For uncompressed formats pass bit count and masks (R, G, B, A; alpha mask 0 for
+// none); for DXT pass the four-character code.
+inline Bytes DdsBytes(uint32_t width, uint32_t height, uint32_t mipCount, const char* fourCc, uint32_t bitCount,
+                      const uint32_t masks[4], const Bytes& data, uint32_t caps2 = 0)
+{
+    Bytes b = {'D', 'D', 'S', ' '};
+    PutLe32(b, 124);
+    PutLe32(b, 0x1007 | (mipCount > 1 ? 0x20000 : 0));
+    PutLe32(b, height);
+    PutLe32(b, width);
+    PutLe32(b, 0);
+    PutLe32(b, 0);
+    PutLe32(b, mipCount);
+    for (int i = 0; i < 11; ++i) PutLe32(b, 0);
+    PutLe32(b, 32);
+    if (fourCc) {
+        PutLe32(b, 0x4);
+        b.insert(b.end(), fourCc, fourCc + 4);
+        for (int i = 0; i < 5; ++i) PutLe32(b, 0);
+    } else {
+        PutLe32(b, 0x40 | (masks[3] ? 0x1 : 0));
+        PutLe32(b, 0);
+        PutLe32(b, bitCount);
+        for (int i = 0; i < 4; ++i) PutLe32(b, masks[i]);
+    }
+    PutLe32(b, 0x1000);
+    PutLe32(b, caps2);
+    for (int i = 0; i < 3; ++i) PutLe32(b, 0);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+// PNG from RGBA (or grey when channels is 1) rows, top row first.
+inline Bytes PngBytes(uint32_t width, uint32_t height, const Bytes& pixels, int channels)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = channels == 4 ? PNG_FORMAT_RGBA : channels == 3 ? PNG_FORMAT_RGB : PNG_FORMAT_GRAY;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("png size");
+    Bytes out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("png write");
+    out.resize(size);
+    return out;
+}
+
+// JPEG at high quality from RGB rows, top row first.
+inline Bytes JpegBytes(uint32_t width, uint32_t height, const Bytes& rgb)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < height) {
+        JSAMPROW row = const_cast<uint8_t*>(rgb.data()) + size_t(info.next_scanline) * width * 3;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes out(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
+}
+
+}  // namespace testimages

@@ -1,0 +1,329 @@
+#include "readers/Image.h"
+
+#include "../TestImages.h"
+
+#include <gtest/gtest.h>
+
+using namespace d3dx;
+using namespace testimages;
+
+namespace {
+
+constexpr Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255}, Olive{128, 128, 0};
+
+std::vector<uint8_t> Rgba(const DecodedImage& image, uint32_t x, uint32_t y, uint32_t level = 0)
+{
+    const uint8_t* p = image.levels.at(level).Pixel(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+std::vector<uint8_t> Opaque(Rgb c) { return {c.r, c.g, c.b, 255}; }
+
+// A 3 x 2 picture (odd width: rows need padding): top row red, green, blue; bottom row white, olive, red.
+const std::vector<std::vector<Rgb>> Picture = {{Red, Green, Blue}, {White, Olive, Red}};
+
+BmpSpec PictureBmp(uint32_t bits, bool topDown)
+{
+    BmpSpec spec;
+    spec.bits = bits;
+    spec.topDown = topDown;
+    if (bits > 8) {
+        spec.colours = Picture;
+        return spec;
+    }
+    if (bits == 1) {  // two colours only: red and white
+        spec.palette = {Red, White};
+        spec.indices = {{0, 1, 0}, {1, 1, 0}};
+        return spec;
+    }
+    spec.palette = {Blue, Red, Green, White, Olive};  // five of the 16 or 256 entries
+    spec.indices = {{1, 2, 0}, {3, 4, 1}};
+    return spec;
+}
+
+TEST(BmpDecode, EveryBitCountAndRowOrderGivesTheSameOpaquePicture)
+{
+    for (uint32_t bits : {1u, 4u, 8u, 24u, 32u})
+        for (bool topDown : {false, true}) {
+            SCOPED_TRACE(std::to_string(bits) + (topDown ? " bits top-down" : " bits bottom-up"));
+            DecodedImage image;
+            ASSERT_EQ(DecodeBmp(BmpBytes(PictureBmp(bits, topDown)), image), "");
+            ASSERT_EQ(image.levels.size(), 1u);
+            ASSERT_EQ(image.levels[0].width, 3u);
+            ASSERT_EQ(image.levels[0].height, 2u);
+            EXPECT_FALSE(image.hasAlpha);
+            const auto expected = bits == 1 ? std::vector<std::vector<Rgb>>{{Red, White, Red}, {White, White, Red}}
+                                            : Picture;
+            for (uint32_t y = 0; y < 2; ++y)
+                for (uint32_t x = 0; x < 3; ++x) EXPECT_EQ(Rgba(image, x, y), Opaque(expected[y][x])) << x << "," << y;
+        }
+}
+
+TEST(BmpDecode, BitmapResourceWithoutFileHeader)
+{
+    BmpSpec spec = PictureBmp(4, false);
+    spec.fileHeader = false;
+    DecodedImage image;
+    ASSERT_EQ(DecodeDib(BmpBytes(spec), image), "");
+    EXPECT_EQ(Rgba(image, 0, 0), Opaque(Red));
+    EXPECT_EQ(Rgba(image, 1, 1), Opaque(Olive));
+}
+
+TEST(BmpDecode, ThirtyTwoBitsWithMasksInTheOrderTheyName)
+{
+    // 40-byte header, BI_BITFIELDS, masks R 0x000000FF, G 0x0000FF00, B 0x00FF0000 after the header.
+    Bytes b = {'B', 'M'};
+    PutLe32(b, 0), PutLe32(b, 0), PutLe32(b, 14 + 40 + 12);
+    PutLe32(b, 40), PutLe32(b, 1), PutLe32(b, 1), PutLe16(b, 1), PutLe16(b, 32), PutLe32(b, 3);
+    for (int i = 0; i < 5; ++i) PutLe32(b, 0);
+    PutLe32(b, 0x000000FF), PutLe32(b, 0x0000FF00), PutLe32(b, 0x00FF0000);
+    b.insert(b.end(), {0x10, 0x20, 0x30, 0x00});
+    DecodedImage image;
+    ASSERT_EQ(DecodeBmp(b, image), "");
+    EXPECT_EQ(Rgba(image, 0, 0), (std::vector<uint8_t>{0x10, 0x20, 0x30, 255}));
+}
+
+TEST(BmpDecode, MalformedFilesAreRefusedAndLeaveTheResultAlone)
+{
+    const Bytes good = BmpBytes(PictureBmp(8, false));
+    auto with = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+        Bytes b = good;
+        for (uint8_t v : bytes) b.at(at++) = v;
+        return b;
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* error;
+    } cases[] = {
+        {"not a bitmap", Bytes{'G', 'I', 'F', '8', '9', 'a'}, "not a BMP"},
+        {"header cut", Bytes(good.begin(), good.begin() + 30), "header is truncated"},
+        {"palette cut", Bytes(good.begin(), good.begin() + 60), "palette is truncated"},
+        {"pixels cut", Bytes(good.begin(), good.end() - 5), "pixels are truncated"},  // more than the padding
+        {"zero width", with(18, {0, 0, 0, 0}), "no pixels"},
+        {"huge", with(18, {0xA0, 0x86, 0x01, 0x00}), "larger than"},  // 100000 pixels wide: refused before allocating
+        {"16 bits", with(28, {16, 0}), "bit count 16"},
+        {"run-length", with(30, {1, 0, 0, 0}), "compression 1"},
+        {"index past palette", with(14 + 40 + 5 * 4, {0x07}), "past the palette"},  // first row byte: index 7 of 5
+        {"pixel offset past the end", with(10, {0xFF, 0xFF, 0, 0}), "truncated"},
+        {"unknown header", with(14, {41, 0, 0, 0}), "header size 41"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedImage image;
+        image.levels.resize(1);
+        image.levels[0].width = 7;
+        const std::string error = DecodeBmp(c.bytes, image);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        ASSERT_EQ(image.levels.size(), 1u);
+        EXPECT_EQ(image.levels[0].width, 7u);
+    }
+}
+
+// DXT1 block of c0 and c1 (RGB565) whose texels pick colours 0, 1, 2, 3 along each row (or colour 0 everywhere).
+Bytes Dxt1Block(uint16_t c0, uint16_t c1, uint8_t rowIndices = 0b11100100)
+{
+    Bytes b;
+    PutLe16(b, c0), PutLe16(b, c1);
+    for (int row = 0; row < 4; ++row) b.push_back(rowIndices);
+    return b;
+}
+
+TEST(DdsDecode, UncompressedFormatsByTheirMasks)
+{
+    const uint32_t argb[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    const uint32_t xrgb[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+    const uint32_t rgb565[4] = {0xF800, 0x07E0, 0x001F, 0};
+    const uint32_t argb4444[4] = {0x0F00, 0x00F0, 0x000F, 0xF000};
+    const struct {
+        const char* what;
+        uint32_t bits;
+        const uint32_t* masks;
+        Bytes pixel;
+        std::vector<uint8_t> rgba;
+        bool hasAlpha;
+    } cases[] = {
+        {"A8R8G8B8", 32, argb, {0x30, 0x20, 0x10, 0x80}, {0x10, 0x20, 0x30, 0x80}, true},
+        {"X8R8G8B8", 32, xrgb, {0x30, 0x20, 0x10, 0x00}, {0x10, 0x20, 0x30, 255}, false},
+        {"R8G8B8", 24, xrgb, {0x30, 0x20, 0x10}, {0x10, 0x20, 0x30, 255}, false},
+        {"R5G6B5", 16, rgb565, {0x1F, 0xF8}, {255, 0, 255, 255}, false},
+        {"A4R4G4B4", 16, argb4444, {0x0F, 0x80}, {0, 0, 255, 0x88}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedImage image;
+        ASSERT_EQ(DecodeDds(DdsBytes(1, 1, 1, nullptr, c.bits, c.masks, c.pixel), image), "");
+        EXPECT_EQ(Rgba(image, 0, 0), c.rgba);
+        EXPECT_EQ(image.hasAlpha, c.hasAlpha);
+    }
+}
+
+TEST(DdsDecode, DxtBlocksKeepTheirAlpha)
+{
+    // DXT1 with c0 > c1: four opaque colours, red to blue.
+    DecodedImage image;
+    ASSERT_EQ(DecodeDds(DdsBytes(4, 4, 1, "DXT1", 0, nullptr, Dxt1Block(0xF800, 0x001F)), image), "");
+    EXPECT_EQ(Rgba(image, 0, 0), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(Rgba(image, 1, 3), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ(Rgba(image, 2, 1), (std::vector<uint8_t>{170, 0, 85, 255}));
+    EXPECT_TRUE(image.hasAlpha);
+
+    // DXT1 with c0 <= c1: the fourth colour is transparent black.
+    ASSERT_EQ(DecodeDds(DdsBytes(4, 4, 1, "DXT1", 0, nullptr, Dxt1Block(0x001F, 0xF800)), image), "");
+    EXPECT_EQ(Rgba(image, 2, 0), (std::vector<uint8_t>{128, 0, 128, 255}));
+    EXPECT_EQ(Rgba(image, 3, 2), (std::vector<uint8_t>{0, 0, 0, 0}));
+
+    // DXT3: explicit four-bit alpha, texel t has alpha t * 17; colour block always in four-colour mode.
+    Bytes dxt3;
+    for (int i = 0; i < 8; ++i) dxt3.push_back(uint8_t((2 * i) | (2 * i + 1) << 4));
+    const Bytes colour = Dxt1Block(0x001F, 0xF800);
+    dxt3.insert(dxt3.end(), colour.begin(), colour.end());
+    ASSERT_EQ(DecodeDds(DdsBytes(4, 4, 1, "DXT3", 0, nullptr, dxt3), image), "");
+    EXPECT_EQ(Rgba(image, 3, 0), (std::vector<uint8_t>{170, 0, 85, 51}));
+    EXPECT_EQ(Rgba(image, 1, 3)[3], 13 * 17);
+
+    // DXT5: alpha 0 = 255, alpha 1 = 0, every texel index 1 except texel 0 (index 0) and texel 1 (index 2).
+    Bytes dxt5 = {255, 0};
+    uint64_t bits = 0;
+    for (int t = 0; t < 16; ++t) bits |= uint64_t(t == 0 ? 0 : t == 1 ? 2 : 1) << (3 * t);
+    for (int i = 0; i < 6; ++i) dxt5.push_back(uint8_t(bits >> (8 * i)));
+    dxt5.insert(dxt5.end(), colour.begin(), colour.end());
+    ASSERT_EQ(DecodeDds(DdsBytes(4, 4, 1, "DXT5", 0, nullptr, dxt5), image), "");
+    EXPECT_EQ(Rgba(image, 0, 0)[3], 255);
+    EXPECT_EQ(Rgba(image, 1, 0)[3], 219);  // (6 * 255 + 1 * 0) / 7
+    EXPECT_EQ(Rgba(image, 2, 2)[3], 0);
+}
+
+TEST(DdsDecode, NonMultipleOfFourSizesAndTheFilesMipLevels)
+{
+    // 6 x 2 with two levels: level 0 takes two blocks, level 1 (3 x 1) one block.
+    Bytes data = Dxt1Block(0xF800, 0, 0);
+    const Bytes green = Dxt1Block(0x07E0, 0, 0), blue = Dxt1Block(0x001F, 0, 0);
+    data.insert(data.end(), green.begin(), green.end());
+    data.insert(data.end(), blue.begin(), blue.end());
+    DecodedImage image;
+    ASSERT_EQ(DecodeDds(DdsBytes(6, 2, 2, "DXT1", 0, nullptr, data), image), "");
+    ASSERT_EQ(image.levels.size(), 2u);
+    EXPECT_EQ(Rgba(image, 3, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(Rgba(image, 5, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(image.levels[1].width, 3u);
+    EXPECT_EQ(image.levels[1].height, 1u);
+    EXPECT_EQ(Rgba(image, 2, 0, 1), (std::vector<uint8_t>{0, 0, 255, 255}));
+}
+
+TEST(DdsDecode, MalformedFilesAreRefused)
+{
+    const uint32_t argb[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* error;
+    } cases[] = {
+        {"header cut", Bytes{'D', 'D', 'S', ' ', 124, 0, 0}, "header is truncated"},
+        {"pixels cut", DdsBytes(2, 2, 1, nullptr, 32, argb, Bytes(15)), "truncated"},
+        {"block cut", DdsBytes(4, 4, 1, "DXT5", 0, nullptr, Bytes(15)), "truncated"},
+        {"levels cut", DdsBytes(4, 4, 3, "DXT1", 0, nullptr, Bytes(16)), "truncated"},
+        {"too many levels", DdsBytes(4, 4, 4, "DXT1", 0, nullptr, Bytes(64)), "more mip levels"},
+        {"huge", DdsBytes(100000, 100000, 1, "DXT1", 0, nullptr, Bytes(8)), "larger than"},
+        {"zero size", DdsBytes(0, 4, 1, "DXT1", 0, nullptr, Bytes(8)), "no pixels"},
+        {"other compression", DdsBytes(4, 4, 1, "ATI2", 0, nullptr, Bytes(16)), "compression"},
+        {"cube map", DdsBytes(4, 4, 1, "DXT1", 0, nullptr, Bytes(48), 0x200), "cube"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedImage image;
+        const std::string error = DecodeDds(c.bytes, image);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_TRUE(image.levels.empty());
+    }
+}
+
+TEST(PngDecode, KeepsAlphaAndRowOrder)
+{
+    // 2 x 2: top row red opaque, green half transparent; bottom row blue transparent, white opaque.
+    const Bytes pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 255, 255, 255, 255};
+    DecodedImage image;
+    ASSERT_EQ(DecodeImageFile(PngBytes(2, 2, pixels, 4), image), "");
+    EXPECT_TRUE(image.hasAlpha);
+    EXPECT_EQ(Rgba(image, 0, 0), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(Rgba(image, 1, 0), (std::vector<uint8_t>{0, 255, 0, 128}));
+    EXPECT_EQ(Rgba(image, 0, 1), (std::vector<uint8_t>{0, 0, 255, 0}));
+
+    ASSERT_EQ(DecodeImageFile(PngBytes(2, 1, {10, 200}, 1), image), "");  // grey, no alpha
+    EXPECT_FALSE(image.hasAlpha);
+    EXPECT_EQ(Rgba(image, 1, 0), (std::vector<uint8_t>{200, 200, 200, 255}));
+}
+
+TEST(JpegDecode, OpaqueColoursInPlace)
+{
+    // 16 x 16: left half red, right half blue (JPEG is lossy: compare away from the edge, with a tolerance).
+    Bytes rgb(16 * 16 * 3);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) rgb[(y * 16 + x) * 3 + (x < 8 ? 0 : 2)] = 255;
+    DecodedImage image;
+    ASSERT_EQ(DecodeImageFile(JpegBytes(16, 16, rgb), image), "");
+    EXPECT_FALSE(image.hasAlpha);
+    const std::vector<uint8_t> left = Rgba(image, 2, 8), right = Rgba(image, 13, 8);
+    EXPECT_NEAR(left[0], 255, 8);
+    EXPECT_NEAR(left[2], 0, 8);
+    EXPECT_EQ(left[3], 255);
+    EXPECT_NEAR(right[0], 0, 8);
+    EXPECT_NEAR(right[2], 255, 8);
+    EXPECT_EQ(right[3], 255);
+}
+
+TEST(ImageDecode, DamagedOrUnknownFilesAreRefused)
+{
+    const Bytes png = PngBytes(2, 1, {10, 200}, 1);
+    Bytes rgb(16 * 16 * 3, 100);
+    const Bytes jpeg = JpegBytes(16, 16, rgb);
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* error;
+    } cases[] = {
+        {"PNG cut", Bytes(png.begin(), png.begin() + png.size() / 2), "PNG file is unreadable"},
+        {"JPEG cut", Bytes(jpeg.begin(), jpeg.begin() + 40), "JPEG file is unreadable"},
+        {"empty", Bytes{}, "not an image file"},
+        {"GIF", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "not an image file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedImage image;
+        const std::string error = DecodeImageFile(c.bytes, image);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_TRUE(image.levels.empty());
+    }
+}
+
+TEST(MipChain, FullChainsAreBoxFilteredDownToOnePixel)
+{
+    EXPECT_EQ(FullMipCount(1, 1), 1u);
+    EXPECT_EQ(FullMipCount(256, 256), 9u);
+    EXPECT_EQ(FullMipCount(11, 10), 4u);  // 11x10, 5x5, 2x2, 1x1
+    EXPECT_EQ(FullMipCount(1, 8), 4u);
+
+    // 4 x 2: left 2 x 2 block black, right block white with alpha 0.
+    Image top;
+    top.width = 4, top.height = 2;
+    top.rgba = {0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 255, 255, 255, 0,
+                0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 255, 255, 255, 0};
+    std::vector<Image> levels{top};
+    CompleteMipChain(levels);
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[1].width, 2u);
+    EXPECT_EQ(levels[1].height, 1u);
+    EXPECT_EQ(levels[1].rgba, (std::vector<uint8_t>{0, 0, 0, 255, 255, 255, 255, 0}));
+    EXPECT_EQ(levels[2].rgba, (std::vector<uint8_t>{128, 128, 128, 128}));
+
+    // An odd side: 3 x 1 becomes 1 x 1 averaging all three.
+    Image odd;
+    odd.width = 3, odd.height = 1;
+    odd.rgba = {30, 0, 0, 255, 60, 0, 0, 255, 90, 0, 0, 255};
+    levels = {odd};
+    CompleteMipChain(levels);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[1].rgba, (std::vector<uint8_t>{60, 0, 0, 255}));
+}
+
+}  // namespace
