@@ -395,6 +395,8 @@ std::string ReadXFile(std::span<const uint8_t> bytes, XModel& model)
         return error.what();
     } catch (const std::bad_alloc&) {
         return "out of memory";
+    } catch (const std::length_error&) {
+        return "out of memory";
     }
 }
 
