@@ -486,6 +486,9 @@ void OnResponse(GtkDialog*, gint response, gpointer data)
 std::unique_ptr<Backend> Open(std::string* reason)
 {
     if (!LoadFontRule()) Report("the font rule for \"MS Gothic\" could not be loaded; Japanese text may look wrong");
+    // The programs keep the C library's "C" locale, as they had on their own platform: numbers are written and read
+    // with '.' whatever language the desktop speaks. GTK itself works in UTF-8 regardless.
+    gtk_disable_setlocale();
     if (!gtk_init_check(nullptr, nullptr)) {
         if (reason) *reason = "no graphical display could be opened (is DISPLAY or WAYLAND_DISPLAY set?)";
         return nullptr;
