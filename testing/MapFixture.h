@@ -59,7 +59,7 @@ public:
     MapBuilder& Size(int cols, int rows);                            // keeps the objects of cells that remain
     MapBuilder& BlockSize(int16_t size);
     MapBuilder& UserCode(const char* code);
-    MapBuilder& Header(const std::function<void(TslMapHeader&)>& edit);
+    MapBuilder& Header(const std::function<void(TslMapHeader&)>& edit);    // sizes and counts: use the others
     MapBuilder& Texture(const char* fileName, double defaultScale = 1.0);
     MapBuilder& Mesh(const char* fileName, Xyz boxCentre = {}, Xyz boxSize = {});    // scale: meshScale
     MapBuilder& Chara(const char* fileName, const char* userCode = "");              // scale: charaScale
