@@ -49,3 +49,22 @@ function(tsl_add_test name)
   endif()
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
+
+# tsl_add_export_library(<name> SOURCES <files...> VERSION_SCRIPT <file> EXPORTS <file>)
+# A shared library that exports exactly the C functions its version script names; everything else, PlatformCommon
+# included (linked in statically), stays hidden. A test checks the defined dynamic symbols against EXPORTS.
+function(tsl_add_export_library name)
+  cmake_parse_arguments(L "" "VERSION_SCRIPT;EXPORTS" "SOURCES" ${ARGN})
+  add_library(${name} SHARED ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${tsl_warnings})
+  target_link_libraries(${name} PRIVATE PlatformCommon)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${L_VERSION_SCRIPT})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+                        LINK_DEPENDS ${L_VERSION_SCRIPT})
+  if(TSL_SANITIZE STREQUAL "" AND NOT TSL_FUZZ)
+    add_test(NAME ${name}Exports
+             COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${name}> -DEXPECTED=${L_EXPORTS}
+                     -P ${CMAKE_SOURCE_DIR}/cmake/CheckExports.cmake)
+  endif()
+endfunction()

@@ -28,7 +28,4 @@ struct LocalChara {
     MrlChara chara;
 };
 
-// dst[i] = src[i] XOR key for i < bytes.
-void Xor(unsigned char* dst, const unsigned char* src, size_t bytes, unsigned char key);
-
 }  // namespace mrl

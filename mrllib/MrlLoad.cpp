@@ -5,8 +5,7 @@
 
 #include "Cp932.h"
 #include "Files.h"
-
-#include <sys/stat.h>
+#include "ScrambledFile.h"
 
 #include <bit>
 #include <cstring>
@@ -16,48 +15,19 @@ static_assert(std::endian::native == std::endian::little, "records are stored li
 
 namespace {
 
-// Reads whole records from a character file and unscrambles them; knows how many bytes are left, so that counts
-// can be checked against the file before anything is allocated for them.
-class CharaReader {
+// Reads whole records from a character file and unscrambles them.
+class CharaReader : public plat::ScrambledFile {
 public:
-    bool Open(const char* path)
-    {
-        file_ = plat::OpenRead(path);
-        if (!file_) return false;
-        struct stat st;
-        if (::fstat(::fileno(file_.get()), &st) != 0) return false;
-        remaining_ = static_cast<uint64_t>(st.st_size);
-        return true;
-    }
-    uint64_t Remaining() const { return remaining_; }
-    bool Read(void* dst, size_t bytes)
-    {
-        if (bytes > remaining_ || std::fread(dst, 1, bytes, file_.get()) != bytes) return false;
-        remaining_ -= bytes;
-        auto* p = static_cast<unsigned char*>(dst);
-        mrl::Xor(p, p, bytes, static_cast<unsigned char>(MrlCharaKey[0]));
-        return true;
-    }
+    bool Open(const char* path) { return ScrambledFile::Open(path, static_cast<uint8_t>(MrlCharaKey[0])); }
+    using ScrambledFile::Read;
     bool Read(std::vector<unsigned char>& buffer, size_t bytes)
     {
         buffer.resize(bytes);
         return Read(buffer.data(), bytes);
     }
-
-private:
-    plat::FilePtr file_;
-    uint64_t remaining_ = 0;
 };
 
 uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-// The field's text is its bytes before the first zero, or all 18; the caller's text must be exactly that.
-bool SameUserCode(const MrlCharaHeader& header, const char* userCode)
-{
-    const size_t fieldLength = plat::FieldLength(header.userCode, MrlUserCodeSize);
-    const size_t codeLength = ::strnlen(userCode, MrlUserCodeSize + 1);
-    return codeLength == fieldLength && std::memcmp(header.userCode, userCode, fieldLength) == 0;
-}
 
 bool ReadMeshes(CharaReader& in, MrlChara& chara)
 {
@@ -134,7 +104,7 @@ int LoadChara(MrlChara& chara, const char* path, const char* userCode)
     MrlChara& c = loaded.chara;
     if (!in.Read(&c.header, MrlFileSize::HEADER)) return MrlLoadResult::CANNOT_READ;
     if (std::memcmp(c.header.magic, MrlMagic, sizeof MrlMagic) != 0) return MrlLoadResult::BAD_MAGIC;
-    if (!SameUserCode(c.header, userCode)) return MrlLoadResult::OTHER_USER;
+    if (!plat::SameFieldText(c.header.userCode, MrlUserCodeSize, userCode)) return MrlLoadResult::OTHER_USER;
     const uint64_t tables = uint64_t(c.header.meshCount) * MrlFileSize::MESH +
                             uint64_t(c.header.motionCount) * MrlFileSize::MOTION;
     if (tables > in.Remaining()) return MrlLoadResult::CANNOT_READ;
@@ -149,8 +119,7 @@ int LoadChara(MrlChara& chara, const char* path, const char* userCode)
 MRL_API void Mrl_Func_Shuffle(void* dst, const void* src, int32_t len, const char* key)
 {
     if (len <= 0 || !dst || !src || !key) return;
-    mrl::Xor(static_cast<unsigned char*>(dst), static_cast<const unsigned char*>(src), static_cast<size_t>(len),
-             static_cast<unsigned char>(key[0]));
+    plat::XorBytes(dst, src, static_cast<size_t>(len), static_cast<uint8_t>(key[0]));
 }
 
 MRL_API int Mrl_Func_Load(MrlChara* chara, const char* path, const char* userCode)

@@ -96,11 +96,6 @@ void Commit(MrlChara& target, MrlChara& built)
     built.motions = nullptr;
 }
 
-void Xor(unsigned char* dst, const unsigned char* src, size_t bytes, unsigned char key)
-{
-    for (size_t i = 0; i < bytes; ++i) dst[i] = src[i] ^ key;
-}
-
 }  // namespace mrl
 
 MRL_API void Mrl_Func_ObjectInit(MrlChara* chara)

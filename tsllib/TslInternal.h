@@ -29,9 +29,6 @@ inline size_t CellCount(const TslMapHeader& h)
     return h.mapSize[0] > 0 && h.mapSize[2] > 0 ? size_t(h.mapSize[0]) * size_t(h.mapSize[2]) : 0;
 }
 
-// dst[i] = src[i] ^ key for i < len; dst may equal src.
-void XorBytes(void* dst, const void* src, size_t len, uint8_t key);
-
 // A new array holding a copy of count records of src (null when count is 0 or memory runs out).
 void* DuplicateArray(const void* src, size_t count, size_t recordSize);
 

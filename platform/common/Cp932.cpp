@@ -26,6 +26,13 @@ bool Cp932CopyTerminated(char* dst, size_t dstSize, const char* src)
     return src[n] == '\0';
 }
 
+bool SameFieldText(const char* field, size_t size, const char* text)
+{
+    if (!text) text = "";
+    const size_t fieldLength = FieldLength(field, size);
+    return ::strnlen(text, size + 1) == fieldLength && std::memcmp(field, text, fieldLength) == 0;
+}
+
 namespace {
 
 std::optional<std::string> Convert(const char* to, const char* from, std::string_view in)

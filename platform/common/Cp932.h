@@ -28,6 +28,10 @@ inline size_t FieldLength(const char* field, size_t size)
     return n;
 }
 
+// True when text is exactly the field's text (its bytes before the first zero, or all size bytes). A text longer
+// than the field never matches; null counts as "".
+bool SameFieldText(const char* field, size_t size, const char* text);
+
 // Conversions through iconv's "CP932" (never SHIFT_JIS, which maps 0x5C to the yen sign).
 // nullopt when the input holds a sequence with no form in the other encoding.
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
