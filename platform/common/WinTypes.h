@@ -73,6 +73,17 @@ struct SIZE {
 #define E_NOTIMPL static_cast<HRESULT>(0x80004001u)
 #define E_NOINTERFACE static_cast<HRESULT>(0x80004002u)
 
+// COM-style reference counting of the platform's objects (Direct3D, D3DX): an object starts with one reference,
+// Release answers the count left and frees the object at 0. Counts are thread-safe.
+class IUnknown {
+public:
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+
+protected:
+    virtual ~IUnknown() = default;
+};
+
 #define LOWORD(l) static_cast<WORD>(static_cast<uintptr_t>(l) & 0xFFFF)
 #define HIWORD(l) static_cast<WORD>((static_cast<uintptr_t>(l) >> 16) & 0xFFFF)
 #define LOBYTE(w) static_cast<BYTE>(static_cast<uintptr_t>(w) & 0xFF)

@@ -1,0 +1,586 @@
+#include "Device.h"
+
+#include "WindowSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace d3d8 {
+
+namespace {
+
+constexpr int kMaxBufferSize = 16384;
+// A frame that is never presented is drawn out once it holds this many vertices, so memory stays bounded.
+constexpr size_t kMaxRecordedVertices = size_t{1} << 20;
+constexpr UINT kMaxPrimitives = 1u << 22;
+
+D3DMATRIX Identity()
+{
+    D3DMATRIX m{};
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    return m;
+}
+
+bool ValidRenderStateValue(D3DRENDERSTATETYPE state, DWORD value)
+{
+    switch (state) {
+    case D3DRS_ZENABLE: return value == D3DZB_FALSE || value == D3DZB_TRUE;
+    case D3DRS_SHADEMODE: return value == D3DSHADE_GOURAUD;
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND: return value >= D3DBLEND_ZERO && value <= D3DBLEND_INVDESTCOLOR;
+    case D3DRS_CULLMODE: return value >= D3DCULL_NONE && value <= D3DCULL_CCW;
+    default: return true;   // booleans and the ambient colour
+    }
+}
+
+bool ValidStageStateValue(D3DTEXTURESTAGESTATETYPE state, DWORD value)
+{
+    switch (state) {
+    case D3DTSS_COLOROP:
+    case D3DTSS_ALPHAOP:
+        return value == D3DTOP_DISABLE || value == D3DTOP_SELECTARG1 || value == D3DTOP_SELECTARG2 ||
+               value == D3DTOP_MODULATE || value == D3DTOP_ADDSIGNED;
+    case D3DTSS_COLORARG1:
+    case D3DTSS_COLORARG2:
+    case D3DTSS_ALPHAARG1:
+    case D3DTSS_ALPHAARG2: return value == D3DTA_DIFFUSE || value == D3DTA_CURRENT || value == D3DTA_TEXTURE;
+    case D3DTSS_MAGFILTER:
+    case D3DTSS_MINFILTER: return value == D3DTEXF_POINT || value == D3DTEXF_LINEAR;
+    default: return value <= D3DTEXF_LINEAR;   // MIPFILTER: NONE, POINT or LINEAR
+    }
+}
+
+// Stage 0 as the shader computes it. Without a texture, an operation that reads it passes the diffuse through.
+Combiner ResolveStage(DWORD op, DWORD arg1, DWORD arg2, bool textureBound)
+{
+    constexpr Combiner diffuse{D3DTOP_SELECTARG1, 0, 0};
+    if (op == D3DTOP_DISABLE) return diffuse;
+    const bool reads1 = op != D3DTOP_SELECTARG2, reads2 = op != D3DTOP_SELECTARG1;
+    Combiner c{static_cast<uint8_t>(op), static_cast<uint8_t>(reads1 && arg1 == D3DTA_TEXTURE ? 2 : 0),
+               static_cast<uint8_t>(reads2 && arg2 == D3DTA_TEXTURE ? 2 : 0)};
+    if (!textureBound && (c.arg1 == 2 || c.arg2 == 2)) return diffuse;
+    return c;
+}
+
+bool ReadsTexture(const Combiner& c)
+{
+    return c.arg1 == 2 || c.arg2 == 2;
+}
+
+}  // namespace
+
+HRESULT ResolvePresentParameters(const D3DPRESENT_PARAMETERS* params, HWND focusWindow, BufferSetup* setup)
+{
+    if (!params) return D3DERR_INVALIDCALL;
+    const D3DPRESENT_PARAMETERS& p = *params;
+    const HWND window = p.hDeviceWindow ? p.hDeviceWindow : focusWindow;
+    if (!window || !p.Windowed || p.BackBufferFormat != D3DFMT_X8R8G8B8 || p.BackBufferCount > 1 ||
+        p.MultiSampleType != D3DMULTISAMPLE_NONE || p.SwapEffect < D3DSWAPEFFECT_DISCARD ||
+        p.SwapEffect > D3DSWAPEFFECT_COPY_VSYNC || p.Flags != 0 || p.FullScreen_RefreshRateInHz != 0 ||
+        p.FullScreen_PresentationInterval != 0 || (p.EnableAutoDepthStencil && p.AutoDepthStencilFormat != D3DFMT_D16))
+        return D3DERR_INVALIDCALL;
+    if (p.BackBufferWidth > kMaxBufferSize || p.BackBufferHeight > kMaxBufferSize) return D3DERR_INVALIDCALL;
+    int width = static_cast<int>(p.BackBufferWidth), height = static_cast<int>(p.BackBufferHeight);
+    if (width == 0 || height == 0) {   // the client size
+        const auto surface = plat::FindSurface(window);
+        if (width == 0) width = surface ? std::clamp(surface->Width(), 1, kMaxBufferSize) : 1;
+        if (height == 0) height = surface ? std::clamp(surface->Height(), 1, kMaxBufferSize) : 1;
+    }
+    *setup = BufferSetup{window, width, height, p.EnableAutoDepthStencil != FALSE};
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::Create(std::unique_ptr<GlContext> gl, const BufferSetup& setup, IDirect3DDevice8** device)
+{
+    DeviceImpl* created = new DeviceImpl(std::move(gl), setup);
+    bool ready;
+    {
+        std::lock_guard lock(created->core_->mutex);
+        ScopedCurrent current(*created->gl_);
+        ready = current.Ok() && created->renderer_.Create();
+    }
+    if (!ready) {
+        created->Release();
+        return D3DERR_NOTAVAILABLE;
+    }
+    *device = created;
+    return D3D_OK;
+}
+
+DeviceImpl::DeviceImpl(std::unique_ptr<GlContext> gl, const BufferSetup& setup) : gl_(std::move(gl)), buffers_(setup)
+{
+    ResetStates();
+}
+
+DeviceImpl::~DeviceImpl()
+{
+    std::lock_guard lock(core_->mutex);
+    DropFrame();
+    if (texture_) texture_->Release();
+    {
+        ScopedCurrent current(*gl_);
+        if (current.Ok()) {
+            renderer_.DeleteTextures(core_->garbage->Take());
+            renderer_.Destroy();
+        }
+    }
+    core_->garbage->Close();   // the names of textures still alive die with the context
+    gl_.reset();
+}
+
+ULONG DeviceImpl::AddRef()
+{
+    return references_.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+ULONG DeviceImpl::Release()
+{
+    const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
+void DeviceImpl::ResetStates()
+{
+    renderStates_ = RenderStates{buffers_.depth ? DWORD{D3DZB_TRUE} : DWORD{D3DZB_FALSE},
+                                 D3DSHADE_GOURAUD,
+                                 TRUE,
+                                 D3DBLEND_ONE,
+                                 D3DBLEND_ZERO,
+                                 D3DCULL_CCW,
+                                 FALSE,
+                                 TRUE,
+                                 0,
+                                 FALSE};
+    stage_ = StageStates{D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+                         D3DTA_CURRENT,   D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE};
+    world_ = view_ = projection_ = Identity();
+    for (int i = 0; i < kMaxLights; ++i) {
+        lights_[i] = LightInput{};
+        lightSet_[i] = false;
+    }
+    material_ = D3DMATERIAL8{};
+    if (texture_) texture_->Release();
+    texture_ = nullptr;
+    fvf_ = 0;
+    layout_ = VertexLayout{};
+    inScene_ = false;
+}
+
+HRESULT DeviceImpl::Reset(D3DPRESENT_PARAMETERS* params)
+{
+    std::lock_guard lock(core_->mutex);
+    BufferSetup setup;
+    if (FAILED(ResolvePresentParameters(params, buffers_.window, &setup))) return D3DERR_INVALIDCALL;
+    if (!params->hDeviceWindow) setup.window = buffers_.window;
+    buffers_ = setup;   // the renderer makes the new buffers when it next draws
+    DropFrame();
+    ResetStates();
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
+{
+    std::lock_guard lock(core_->mutex);
+    if (count != 0 || rects || flags == 0 || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER)) ||
+        ((flags & D3DCLEAR_ZBUFFER) && !buffers_.depth) || !(z >= 0.0f && z <= 1.0f))
+        return D3DERR_INVALIDCALL;
+    // A clear of everything makes what was drawn before it invisible.
+    if ((flags & D3DCLEAR_TARGET) && ((flags & D3DCLEAR_ZBUFFER) || !buffers_.depth)) DropFrame();
+    Command command;
+    command.kind = Command::Kind::Clear;
+    command.clearFlags = flags;
+    command.clearColor = color;
+    command.clearZ = z;
+    commands_.push_back(std::move(command));
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::BeginScene()
+{
+    std::lock_guard lock(core_->mutex);
+    if (inScene_) return D3DERR_INVALIDCALL;
+    inScene_ = true;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::EndScene()
+{
+    std::lock_guard lock(core_->mutex);
+    if (!inScene_) return D3DERR_INVALIDCALL;
+    inScene_ = false;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::Present(const RECT* sourceRect, const RECT* destRect, HWND overrideWindow,
+                            const void* dirtyRegion)
+{
+    if (dirtyRegion) return D3DERR_INVALIDCALL;
+    std::shared_ptr<plat::WindowSurface> surface;
+    std::vector<uint32_t> pixels;
+    RECT read{}, shown{};
+    {
+        std::lock_guard lock(core_->mutex);
+        read = sourceRect ? *sourceRect : RECT{0, 0, buffers_.width, buffers_.height};
+        const int64_t width = int64_t{read.right} - read.left, height = int64_t{read.bottom} - read.top;
+        shown = destRect ? *destRect : RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+        if (int64_t{shown.right} - shown.left != width || int64_t{shown.bottom} - shown.top != height)
+            return D3DERR_INVALIDCALL;   // no stretching
+        // Only what lies inside the back buffer is shown.
+        const LONG left = std::max<LONG>(read.left, 0), top = std::max<LONG>(read.top, 0);
+        const LONG right = std::min<LONG>(read.right, buffers_.width), bottom = std::min<LONG>(read.bottom, buffers_.height);
+        shown = RECT{shown.left + (left - read.left), shown.top + (top - read.top), 0, 0};
+        read = RECT{left, top, right, bottom};
+        surface = plat::FindSurface(overrideWindow ? overrideWindow : buffers_.window);
+        if (!surface || read.right <= read.left || read.bottom <= read.top) {
+            DropFrame();   // nothing to show; the back buffer's content is undefined after a present anyway
+            return D3D_OK;
+        }
+        const HRESULT result = PlayFrame(read, &pixels);
+        if (FAILED(result)) return result;
+    }
+    const int width = read.right - read.left;
+    surface->Write(shown.left, shown.top, width, read.bottom - read.top, pixels.data(), width);
+    return D3D_OK;
+}
+
+void DeviceImpl::DropFrame()
+{
+    commands_.clear();
+    vertices_.clear();
+}
+
+HRESULT DeviceImpl::PlayFrame(const RECT& read, std::vector<uint32_t>* pixels)
+{
+    const int width = read.right - read.left, height = read.bottom - read.top;
+    if (pixels && width > 0 && height > 0) {
+        try {
+            pixels->resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        } catch (const std::bad_alloc&) {
+            DropFrame();
+            return E_OUTOFMEMORY;
+        }
+    }
+    bool drawn = false;
+    {
+        ScopedCurrent current(*gl_);
+        if (current.Ok()) {
+            renderer_.DeleteTextures(core_->garbage->Take());
+            drawn = renderer_.Draw(buffers_.width, buffers_.height, buffers_.depth, commands_, vertices_);
+            if (drawn && pixels && width > 0 && height > 0)
+                renderer_.Read(read.left, read.top, width, height, pixels->data());
+        }
+    }
+    DropFrame();
+    return drawn ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+}
+
+D3DMATRIX* DeviceImpl::TransformSlot(D3DTRANSFORMSTATETYPE state)
+{
+    switch (state) {
+    case D3DTS_VIEW: return &view_;
+    case D3DTS_PROJECTION: return &projection_;
+    default: return state == D3DTS_WORLD ? &world_ : nullptr;
+    }
+}
+
+HRESULT DeviceImpl::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+{
+    std::lock_guard lock(core_->mutex);
+    D3DMATRIX* slot = TransformSlot(state);
+    if (!slot || !matrix) return D3DERR_INVALIDCALL;
+    *slot = *matrix;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
+{
+    std::lock_guard lock(core_->mutex);
+    D3DMATRIX* slot = TransformSlot(state);
+    if (!slot || !matrix) return D3DERR_INVALIDCALL;
+    *matrix = *slot;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetLight(DWORD index, const D3DLIGHT8* light)
+{
+    if (index >= kMaxLights || !light || light->Type != D3DLIGHT_DIRECTIONAL) return D3DERR_INVALIDCALL;
+    const D3DVECTOR d = light->Direction;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(length > 0.0f) || !std::isfinite(length)) return D3DERR_INVALIDCALL;
+    std::lock_guard lock(core_->mutex);
+    lights_[index].light = *light;
+    lightSet_[index] = true;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::LightEnable(DWORD index, BOOL enable)
+{
+    if (index >= kMaxLights) return D3DERR_INVALIDCALL;
+    std::lock_guard lock(core_->mutex);
+    LightInput& light = lights_[index];
+    if (!lightSet_[index]) {   // a white directional light along +Z
+        light.light = D3DLIGHT8{};
+        light.light.Type = D3DLIGHT_DIRECTIONAL;
+        light.light.Diffuse = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 0.0f};
+        light.light.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
+        lightSet_[index] = true;
+    }
+    light.enabled = enable != FALSE;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetMaterial(const D3DMATERIAL8* material)
+{
+    if (!material) return D3DERR_INVALIDCALL;
+    std::lock_guard lock(core_->mutex);
+    material_ = *material;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
+{
+    if (stage != 0) return D3DERR_INVALIDCALL;
+    auto* ours = dynamic_cast<TextureImpl*>(texture);
+    if (texture && (!ours || ours->Core() != core_.get())) return D3DERR_INVALIDCALL;
+    std::lock_guard lock(core_->mutex);
+    if (ours) ours->AddRef();
+    if (texture_) texture_->Release();
+    texture_ = ours;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetVertexShader(DWORD fvf)
+{
+    VertexLayout layout;
+    if (!ParseVertexFormat(fvf, &layout)) return D3DERR_INVALIDCALL;
+    std::lock_guard lock(core_->mutex);
+    fvf_ = fvf;
+    layout_ = layout;
+    return D3D_OK;
+}
+
+DWORD* DeviceImpl::RenderStateSlot(D3DRENDERSTATETYPE state)
+{
+    RenderStates& r = renderStates_;
+    switch (state) {
+    case D3DRS_ZENABLE: return &r.zEnable;
+    case D3DRS_SHADEMODE: return &r.shadeMode;
+    case D3DRS_ZWRITEENABLE: return &r.zWrite;
+    case D3DRS_SRCBLEND: return &r.srcBlend;
+    case D3DRS_DESTBLEND: return &r.destBlend;
+    case D3DRS_CULLMODE: return &r.cull;
+    case D3DRS_ALPHABLENDENABLE: return &r.alphaBlend;
+    case D3DRS_LIGHTING: return &r.lighting;
+    case D3DRS_AMBIENT: return &r.ambient;
+    case D3DRS_NORMALIZENORMALS: return &r.normalize;
+    default: return nullptr;
+    }
+}
+
+HRESULT DeviceImpl::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    std::lock_guard lock(core_->mutex);
+    DWORD* slot = RenderStateSlot(state);
+    if (!slot || !ValidRenderStateValue(state, value)) return D3DERR_INVALIDCALL;
+    *slot = value;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
+{
+    std::lock_guard lock(core_->mutex);
+    DWORD* slot = RenderStateSlot(state);
+    if (!slot || !value) return D3DERR_INVALIDCALL;
+    *value = *slot;
+    return D3D_OK;
+}
+
+DWORD* DeviceImpl::StageStateSlot(D3DTEXTURESTAGESTATETYPE state)
+{
+    StageStates& s = stage_;
+    switch (state) {
+    case D3DTSS_COLOROP: return &s.colorOp;
+    case D3DTSS_COLORARG1: return &s.colorArg1;
+    case D3DTSS_COLORARG2: return &s.colorArg2;
+    case D3DTSS_ALPHAOP: return &s.alphaOp;
+    case D3DTSS_ALPHAARG1: return &s.alphaArg1;
+    case D3DTSS_ALPHAARG2: return &s.alphaArg2;
+    case D3DTSS_MAGFILTER: return &s.magFilter;
+    case D3DTSS_MINFILTER: return &s.minFilter;
+    case D3DTSS_MIPFILTER: return &s.mipFilter;
+    default: return nullptr;
+    }
+}
+
+HRESULT DeviceImpl::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value)
+{
+    std::lock_guard lock(core_->mutex);
+    DWORD* slot = stage == 0 ? StageStateSlot(state) : nullptr;
+    if (!slot || !ValidStageStateValue(state, value)) return D3DERR_INVALIDCALL;
+    *slot = value;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD* value)
+{
+    std::lock_guard lock(core_->mutex);
+    DWORD* slot = stage == 0 ? StageStateSlot(state) : nullptr;
+    if (!slot || !value) return D3DERR_INVALIDCALL;
+    *value = *slot;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DTexture8** texture)
+{
+    if (!texture || width == 0 || height == 0 || usage != 0 ||
+        (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) || pool > D3DPOOL_SYSTEMMEM)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(core_->mutex);
+    const UINT maxSize = static_cast<UINT>(renderer_.MaxTextureSize());
+    if (width > maxSize || height > maxSize) return D3DERR_INVALIDCALL;
+    std::vector<LevelSize> sizes;
+    for (UINT w = width, h = height;; w = std::max(w / 2, 1u), h = std::max(h / 2, 1u)) {
+        sizes.push_back(LevelSize{w, h});
+        if (w == 1 && h == 1) break;
+    }
+    if (levels > sizes.size()) return D3DERR_INVALIDCALL;
+    if (levels > 0) sizes.resize(levels);
+    try {
+        *texture = new TextureImpl(core_, std::move(sizes), format, pool);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::CheckDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride,
+                              Primitive* primitive, DrawState* state)
+{
+    if ((type != D3DPT_TRIANGLELIST && type != D3DPT_LINELIST) || primitiveCount == 0 ||
+        primitiveCount > kMaxPrimitives || !vertices || !inScene_ || fvf_ == 0 || stride < layout_.size)
+        return D3DERR_INVALIDCALL;
+    *primitive = type == D3DPT_LINELIST ? Primitive::Lines : Primitive::Triangles;
+
+    DrawState s{};
+    s.primitive = *primitive;
+    const bool bound = texture_ != nullptr;
+    const StageStates& t = stage_;
+    s.color = ResolveStage(t.colorOp, t.colorArg1, t.colorArg2, bound);
+    s.alpha = t.colorOp == D3DTOP_DISABLE ? s.color : ResolveStage(t.alphaOp, t.alphaArg1, t.alphaArg2, bound);
+    if (ReadsTexture(s.color) || ReadsTexture(s.alpha)) {
+        const TextureData& data = *texture_->Data();
+        if (data.lockedLevels) return D3DERR_INVALIDCALL;
+        s.texture = &data;
+        s.texels = data.texels.get();
+        s.magFilter = static_cast<uint8_t>(t.magFilter);
+        s.minFilter = static_cast<uint8_t>(t.minFilter);
+        s.mipFilter = static_cast<uint8_t>(t.mipFilter);
+    }
+    const RenderStates& r = renderStates_;
+    s.blend = r.alphaBlend != FALSE;
+    if (s.blend) {
+        s.srcBlend = static_cast<uint8_t>(r.srcBlend);
+        s.destBlend = static_cast<uint8_t>(r.destBlend);
+    }
+    s.depthTest = buffers_.depth && r.zEnable != D3DZB_FALSE;
+    s.depthWrite = s.depthTest && r.zWrite != FALSE;
+    s.cull = static_cast<uint8_t>(*primitive == Primitive::Lines ? DWORD{D3DCULL_NONE} : r.cull);
+    *state = s;
+    return D3D_OK;
+}
+
+void DeviceImpl::PrepareVertices()
+{
+    const VertexInputs inputs{&world_,
+                              &view_,
+                              &projection_,
+                              lights_,
+                              kMaxLights,
+                              &material_,
+                              renderStates_.ambient,
+                              renderStates_.lighting != FALSE,
+                              renderStates_.normalize != FALSE,
+                              buffers_.width,
+                              buffers_.height};
+    pipeline_.Prepare(inputs, layout_);
+}
+
+template <typename Make> HRESULT DeviceImpl::Record(const DrawState& state, size_t count, Make make)
+{
+    if (vertices_.size() + count > kMaxRecordedVertices && !vertices_.empty()) {
+        const HRESULT result = PlayFrame(RECT{}, nullptr);
+        if (FAILED(result)) return result;
+    }
+    const size_t first = vertices_.size();
+    try {
+        vertices_.resize(first + count);
+        if (commands_.empty() || commands_.back().kind != Command::Kind::Draw || !(commands_.back().state == state) ||
+            commands_.back().first + commands_.back().count != first) {
+            Command command;
+            command.state = state;
+            if (state.texture) {
+                command.texture = texture_->Data();
+                command.texels = texture_->Data()->texels;
+            }
+            command.first = static_cast<uint32_t>(first);
+            commands_.push_back(std::move(command));
+        }
+    } catch (const std::bad_alloc&) {
+        vertices_.resize(first);
+        return E_OUTOFMEMORY;
+    }
+    commands_.back().count += static_cast<uint32_t>(count);
+    GpuVertex* out = vertices_.data() + first;
+    for (size_t i = 0; i < count; ++i) out[i] = make(i);
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
+{
+    std::lock_guard lock(core_->mutex);
+    Primitive primitive;
+    DrawState state;
+    if (HRESULT result = CheckDraw(type, primitiveCount, vertices, stride, &primitive, &state); FAILED(result))
+        return result;
+    PrepareVertices();
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
+    const size_t count = size_t{primitiveCount} * (primitive == Primitive::Lines ? 2 : 3);
+    return Record(state, count, [&](size_t i) { return pipeline_.Process(bytes + i * stride); });
+}
+
+HRESULT DeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
+                                           UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
+                                           const void* vertices, UINT stride)
+{
+    std::lock_guard lock(core_->mutex);
+    Primitive primitive;
+    DrawState state;
+    if (HRESULT result = CheckDraw(type, primitiveCount, vertices, stride, &primitive, &state); FAILED(result))
+        return result;
+    if (!indices || vertexCount == 0 || (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) ||
+        uint64_t{minIndex} + vertexCount > (uint64_t{1} << 32))
+        return D3DERR_INVALIDCALL;
+    const size_t count = size_t{primitiveCount} * (primitive == Primitive::Lines ? 2 : 3);
+    const auto index = [&](size_t i) -> uint64_t {
+        return indexFormat == D3DFMT_INDEX16 ? static_cast<const uint16_t*>(indices)[i]
+                                             : static_cast<const uint32_t*>(indices)[i];
+    };
+    for (size_t i = 0; i < count; ++i)
+        if (index(i) < minIndex || index(i) - minIndex >= vertexCount) return D3DERR_INVALIDCALL;
+
+    PrepareVertices();
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
+    try {
+        indexedScratch_.resize(vertexCount);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    for (UINT i = 0; i < vertexCount; ++i)
+        indexedScratch_[i] = pipeline_.Process(bytes + (size_t{minIndex} + i) * stride);
+    return Record(state, count, [&](size_t i) { return indexedScratch_[index(i) - minIndex]; });
+}
+
+}  // namespace d3d8

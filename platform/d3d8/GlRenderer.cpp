@@ -1,0 +1,294 @@
+#include "GlRenderer.h"
+
+#include <cstddef>
+
+namespace d3d8 {
+
+namespace {
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 position;
+layout(location = 1) in vec4 diffuse;
+layout(location = 2) in vec2 texCoord;
+out vec4 vDiffuse;
+out vec2 vTexCoord;
+void main()
+{
+    gl_Position = position;
+    vDiffuse = diffuse;
+    vTexCoord = texCoord;
+}
+)";
+
+// Texture stage 0. Operation codes are D3DTOP_ values, arguments 0 diffuse, 2 texture.
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 vDiffuse;
+in vec2 vTexCoord;
+uniform sampler2D stageTexture;
+uniform ivec3 colorStage;
+uniform ivec3 alphaStage;
+out vec4 fragColor;
+vec4 Arg(int arg, vec4 texel) { return arg == 2 ? texel : vDiffuse; }
+vec4 Combine(ivec3 stage, vec4 texel)
+{
+    vec4 a = Arg(stage.y, texel), b = Arg(stage.z, texel);
+    if (stage.x == 2) return a;
+    if (stage.x == 3) return b;
+    if (stage.x == 4) return a * b;
+    return clamp(a + b - 0.5, 0.0, 1.0);
+}
+void main()
+{
+    vec4 texel = texture(stageTexture, vTexCoord);
+    fragColor = vec4(Combine(colorStage, texel).rgb, Combine(alphaStage, texel).a);
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source)
+{
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    glDeleteShader(shader);
+    return 0;
+}
+
+GLenum BlendFactor(uint8_t blend)
+{
+    switch (blend) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    default: return GL_ONE;
+    }
+}
+
+GLenum MinFilter(uint8_t min, uint8_t mip)
+{
+    const bool linear = min == D3DTEXF_LINEAR;
+    switch (mip) {
+    case D3DTEXF_POINT: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case D3DTEXF_LINEAR: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    default: return linear ? GL_LINEAR : GL_NEAREST;
+    }
+}
+
+}  // namespace
+
+bool GlRenderer::Create()
+{
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vertex || !fragment) {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vertex);
+    glAttachShader(program_, fragment);
+    glLinkProgram(program_);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        Destroy();
+        return false;
+    }
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "stageTexture"), 0);
+    colorUniform_ = glGetUniformLocation(program_, "colorStage");
+    alphaUniform_ = glGetUniformLocation(program_, "alphaStage");
+
+    glGenVertexArrays(1, &vertexArray_);
+    glBindVertexArray(vertexArray_);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    const GLsizei stride = sizeof(GpuVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, x)));
+    glEnableVertexAttribArray(1);   // D3DCOLOR bytes are B, G, R, A
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindSampler(0, sampler_);
+    glActiveTexture(GL_TEXTURE0);
+
+    glDisable(GL_DITHER);
+    glDisable(GL_MULTISAMPLE);
+    glFrontFace(GL_CCW);   // rows run top-down in the buffer, so a triangle clockwise on screen is CCW here
+    glDepthFunc(GL_LEQUAL);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::Destroy()
+{
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &colorBuffer_);
+    glDeleteRenderbuffers(1, &depthBuffer_);
+    glDeleteSamplers(1, &sampler_);
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteProgram(program_);
+    *this = GlRenderer();
+}
+
+void GlRenderer::DeleteTextures(const std::vector<uint32_t>& names)
+{
+    if (!names.empty()) glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+}
+
+bool GlRenderer::EnsureTarget(int width, int height, bool depth)
+{
+    if (framebuffer_ && width == width_ && height == height_ && depth == depth_) return true;
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &colorBuffer_);
+    glDeleteRenderbuffers(1, &depthBuffer_);
+    depthBuffer_ = 0;
+    glGenRenderbuffers(1, &colorBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);   // X8R8G8B8: alpha reads as 1
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+    if (depth) {
+        glGenRenderbuffers(1, &depthBuffer_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+    }
+    width_ = width;
+    height_ = height;
+    depth_ = depth;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &framebuffer_);
+        framebuffer_ = 0;
+        return false;
+    }
+    // A new buffer holds nothing defined: start black with depth 1, as after a clear.
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0));
+    haveApplied_ = false;
+    return true;
+}
+
+bool GlRenderer::Draw(int width, int height, bool depth, const std::vector<Command>& commands,
+                      const std::vector<GpuVertex>& vertices)
+{
+    if (!EnsureTarget(width, height, depth)) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width, height);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glUseProgram(program_);
+    haveApplied_ = false;
+    for (const Command& command : commands) {
+        if (command.kind == Command::Kind::Clear) {
+            Clear(command);
+            continue;
+        }
+        Apply(command.state, command.texture.get(), command.texels.get());
+        glDrawArrays(command.state.primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES,
+                     static_cast<GLint>(command.first), static_cast<GLsizei>(command.count));
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::Clear(const Command& command)
+{
+    GLbitfield mask = 0;
+    if (command.clearFlags & D3DCLEAR_TARGET) {
+        const D3DCOLOR c = command.clearColor;
+        glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((command.clearFlags & D3DCLEAR_ZBUFFER) && depth_) {
+        glClearDepth(command.clearZ);
+        glDepthMask(GL_TRUE);
+        haveApplied_ = false;   // the depth mask may differ from the state's
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    glClear(mask);
+}
+
+void GlRenderer::Apply(const DrawState& state, TextureData* texture, const TexelStore* texels)
+{
+    const DrawState& old = applied_;
+    const bool all = !haveApplied_;
+    if (all || state.color != old.color) glUniform3i(colorUniform_, state.color.op, state.color.arg1, state.color.arg2);
+    if (all || state.alpha != old.alpha) glUniform3i(alphaUniform_, state.alpha.op, state.alpha.arg1, state.alpha.arg2);
+    if (all || state.blend != old.blend) (state.blend ? glEnable : glDisable)(GL_BLEND);
+    if (state.blend && (all || state.srcBlend != old.srcBlend || state.destBlend != old.destBlend))
+        glBlendFunc(BlendFactor(state.srcBlend), BlendFactor(state.destBlend));
+    if (all || state.depthTest != old.depthTest) (state.depthTest ? glEnable : glDisable)(GL_DEPTH_TEST);
+    if (all || state.depthWrite != old.depthWrite) glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
+    if (all || state.cull != old.cull) {
+        // Triangles clockwise on screen are counter-clockwise (front) in the buffer's row order.
+        if (state.cull == D3DCULL_NONE) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(state.cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
+        }
+    }
+    if (texture) {
+        if (all || state.magFilter != old.magFilter)
+            glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER,
+                                state.magFilter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+        if (all || state.minFilter != old.minFilter || state.mipFilter != old.mipFilter)
+            glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, MinFilter(state.minFilter, state.mipFilter));
+        if (texture->uploadedVersion != texels->version || !texture->glName) Upload(*texture, *texels);
+        if (all || state.texture != old.texture || state.texels != old.texels)
+            glBindTexture(GL_TEXTURE_2D, texture->glName);
+    }
+    applied_ = state;
+    haveApplied_ = true;
+}
+
+void GlRenderer::Upload(TextureData& texture, const TexelStore& texels)
+{
+    if (!texture.glName) glGenTextures(1, &texture.glName);
+    glBindTexture(GL_TEXTURE_2D, texture.glName);
+    const GLint levels = static_cast<GLint>(texture.levelSizes.size());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, texture.format == D3DFMT_X8R8G8B8 ? GL_ONE : GL_ALPHA);
+    for (GLint level = 0; level < levels; ++level) {
+        const LevelSize size = texture.levelSizes[level];
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, static_cast<GLsizei>(size.width),
+                     static_cast<GLsizei>(size.height), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     texels.levels[level].data());
+    }
+    texture.uploadedVersion = texels.version;
+}
+
+void GlRenderer::Read(int x, int y, int width, int height, uint32_t* pixels)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+}
+
+}  // namespace d3d8

@@ -1,0 +1,1 @@
+#include "D3d8Fixture.h"

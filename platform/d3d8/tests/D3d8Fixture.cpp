@@ -1,0 +1,88 @@
+#include "D3d8Fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace d3d8test {
+
+FakeWindow::FakeWindow(int width, int height) : surface_(plat::AttachSurface(&handle_, width, height)) {}
+
+FakeWindow::~FakeWindow()
+{
+    plat::DetachSurface(&handle_);
+}
+
+D3DPRESENT_PARAMETERS WindowedParams()
+{
+    D3DPRESENT_PARAMETERS params{};
+    params.Windowed = TRUE;
+    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    params.BackBufferFormat = D3DFMT_X8R8G8B8;
+    params.BackBufferCount = 1;
+    params.EnableAutoDepthStencil = TRUE;
+    params.AutoDepthStencilFormat = D3DFMT_D16;
+    return params;
+}
+
+DeviceTest::DeviceTest(int width, int height) : window_(width, height) {}
+
+void DeviceTest::SetUp()
+{
+    d3d_ = Ref<IDirect3D8>(Direct3DCreate8(D3D_SDK_VERSION));
+    ASSERT_TRUE(d3d_);
+    D3DPRESENT_PARAMETERS params = WindowedParams();
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_REF, window_.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
+                                 device_.Out()),
+              D3D_OK);
+}
+
+void DeviceTest::Frame(D3DCOLOR clearColor, const std::function<void()>& draw)
+{
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clearColor, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    draw();
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+Ref<IDirect3DTexture8> DeviceTest::MakeTexture(int w, int h, const std::vector<uint32_t>& texels, D3DFORMAT format)
+{
+    Ref<IDirect3DTexture8> texture;
+    EXPECT_EQ(device_->CreateTexture(w, h, 1, 0, format, D3DPOOL_MANAGED, texture.Out()), D3D_OK);
+    if (!texture) return texture;
+    D3DLOCKED_RECT locked;
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            static_cast<uint32_t*>(locked.pBits)[y * (locked.Pitch / 4) + x] = texels[static_cast<size_t>(y) * w + x];
+    EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+    return texture;
+}
+
+void DrawScreenRect(IDirect3DDevice8* device, float x0, float y0, float x1, float y1, D3DCOLOR color, float z)
+{
+    const ScreenVertex v[6] = {{x0, y0, z, 1, color, 0, 0}, {x1, y0, z, 1, color, 1, 0}, {x1, y1, z, 1, color, 1, 1},
+                               {x0, y0, z, 1, color, 0, 0}, {x1, y1, z, 1, color, 1, 1}, {x0, y1, z, 1, color, 0, 1}};
+    EXPECT_EQ(device->SetVertexShader(kScreenFvf), D3D_OK);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(ScreenVertex)), D3D_OK);
+}
+
+std::string Hex(uint32_t color)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", color);
+    return text;
+}
+
+::testing::AssertionResult ColorNear(uint32_t actual, uint32_t expected, int tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure() << Hex(actual) << " is not within " << tolerance << " of "
+                                                 << Hex(expected);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace d3d8test
