@@ -1,39 +1,26 @@
 #include "GlContext.h"
 
 #include <cstring>
-#include <map>
+#include <set>
 #include <mutex>
 
 namespace d3d8 {
 
 namespace {
 
-// eglTerminate ends a display for every user, so displays are initialised and terminated by count.
+// Each display is initialised once and stays so for the life of the process: eglTerminate would end it for every
+// user at once and unload the driver.
 std::mutex g_displayMutex;
-std::map<EGLDisplay, int> g_displayUsers;
+std::set<EGLDisplay> g_initialised;
 
-bool AcquireDisplay(EGLDisplay display)
+bool InitialiseDisplay(EGLDisplay display)
 {
     std::lock_guard lock(g_displayMutex);
-    int& users = g_displayUsers[display];
-    if (users == 0) {
-        EGLint major = 0, minor = 0;
-        if (!eglInitialize(display, &major, &minor)) {
-            g_displayUsers.erase(display);
-            return false;
-        }
-    }
-    ++users;
+    if (g_initialised.count(display)) return true;
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(display, &major, &minor)) return false;
+    g_initialised.insert(display);
     return true;
-}
-
-void ReleaseDisplay(EGLDisplay display)
-{
-    std::lock_guard lock(g_displayMutex);
-    auto it = g_displayUsers.find(display);
-    if (it == g_displayUsers.end() || --it->second > 0) return;
-    g_displayUsers.erase(it);
-    eglTerminate(display);
 }
 
 bool HasExtension(const char* list, const char* name)
@@ -125,21 +112,16 @@ std::unique_ptr<GlContext> GlContext::Create(GlKind kind)
             candidates[1] = SoftwareDeviceDisplay();
         }
         const EGLDisplay display = candidates[attempt];
-        if (display == EGL_NO_DISPLAY || !AcquireDisplay(display)) continue;
-        if (!HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
-            ReleaseDisplay(display);
+        if (display == EGL_NO_DISPLAY || !InitialiseDisplay(display) ||
+            !HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
             continue;
-        }
         const EGLContext context = CreateCoreContext(display);
-        if (context == EGL_NO_CONTEXT) {
-            ReleaseDisplay(display);
-            continue;
-        }
+        if (context == EGL_NO_CONTEXT) continue;
         std::unique_ptr<GlContext> gl(new GlContext(display, context));
         bool software = DisplayIsSoftware(display);
         {
             ScopedCurrent current(*gl);
-            if (!current.Ok()) continue;   // gl's destructor gives the context and the display back
+            if (!current.Ok()) continue;   // gl's destructor destroys the context
             software = software || IsSoftwareRenderer();
         }
         if (software == wantSoftware) return gl;
@@ -150,7 +132,6 @@ std::unique_ptr<GlContext> GlContext::Create(GlKind kind)
 GlContext::~GlContext()
 {
     eglDestroyContext(display_, context_);
-    ReleaseDisplay(display_);
 }
 
 ScopedCurrent::ScopedCurrent(const GlContext& gl) : gl_(gl)

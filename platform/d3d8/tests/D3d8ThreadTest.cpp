@@ -5,7 +5,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <thread>
 
@@ -39,11 +38,16 @@ private:
     void Loop()
     {
         for (;;) {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return pending_; });
-            const std::function<void()> job = std::move(job_);
-            if (job) job();
-            pending_ = false;
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return pending_ && !running_; });
+                job = std::move(job_);
+                running_ = true;
+            }
+            if (job) job();   // without the lock, as a real render thread draws
+            std::lock_guard lock(mutex_);
+            pending_ = running_ = false;
             changed_.notify_all();
             if (!job) return;
         }
@@ -53,6 +57,7 @@ private:
     std::condition_variable changed_;
     std::function<void()> job_;
     bool pending_ = false;
+    bool running_ = false;
     std::thread thread_;
 };
 
@@ -113,7 +118,9 @@ TEST(D3d8Threads, TheUiThreadLoadsWhileTheRenderThreadDraws)
     EXPECT_EQ(window.Pixel(16, 16), 0xFF0000FFu);
 }
 
-TEST(D3d8Threads, TexturesMadeDuringFramesOfTheOtherThreadAreSafe)
+// Not the editor's pattern but what the lock allows: one thread makes, fills and finally releases textures while
+// the other draws frames with them.
+TEST(D3d8Threads, TexturesPassBetweenThreadsWhileFramesAreDrawn)
 {
     FakeWindow window(16, 16);
     Ref<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
@@ -122,32 +129,53 @@ TEST(D3d8Threads, TexturesMadeDuringFramesOfTheOtherThreadAreSafe)
     ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, window.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
                                 device.Out()),
               D3D_OK);
-    constexpr int kFrames = 12;
-    std::promise<IDirect3DTexture8*> handover;
-    std::atomic<int> wrongFrames{0};
+    constexpr int kTextures = 12;
+    const auto colorOf = [](int i) { return 0xFF000000u | static_cast<D3DCOLOR>(i * 0x101010); };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<IDirect3DTexture8*> toDraw, drawn;   // each holds the texture's only reference
     std::thread loader([&] {
-        for (int i = 0; i < kFrames; ++i) {
-            auto texture = SolidTexture(device.p, 0xFF000000u | static_cast<D3DCOLOR>(i * 16));
-            DWORD value = 0;
-            EXPECT_EQ(device->GetRenderState(D3DRS_LIGHTING, &value), D3D_OK);
+        for (int made = 0, released = 0; released < kTextures;) {
+            std::vector<IDirect3DTexture8*> finished;
+            if (made < kTextures) {
+                auto texture = SolidTexture(device.p, colorOf(made++));
+                std::lock_guard lock(mutex);
+                toDraw.push_back(std::exchange(texture.p, nullptr));
+                finished.swap(drawn);
+            } else {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return !drawn.empty(); });
+                finished.swap(drawn);
+            }
+            changed.notify_all();
+            for (IDirect3DTexture8* texture : finished) texture->Release();   // while the drawer goes on
+            released += static_cast<int>(finished.size());
         }
-        auto last = SolidTexture(device.p, 0xFFFFFF00);
-        handover.set_value(last.p);
-        last.p = nullptr;   // handed over with its reference
     });
+    std::vector<D3DCOLOR> shown;
     std::thread drawer([&] {
-        auto own = SolidTexture(device.p, 0xFF00FFFF);
-        for (int i = 0; i < kFrames; ++i) {
-            DrawTexturedFrame(device.p, own.p, 16);
-            if (window.Pixel(8, 8) != 0xFF00FFFFu) ++wrongFrames;
+        for (int i = 0; i < kTextures; ++i) {
+            IDirect3DTexture8* texture;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return !toDraw.empty(); });
+                texture = toDraw.front();
+                toDraw.erase(toDraw.begin());
+            }
+            DrawTexturedFrame(device.p, texture, 16);
+            shown.push_back(window.Pixel(8, 8));
+            {
+                std::lock_guard lock(mutex);
+                drawn.push_back(texture);
+            }
+            changed.notify_all();
         }
-        Ref<IDirect3DTexture8> fromLoader(handover.get_future().get());
-        DrawTexturedFrame(device.p, fromLoader.p, 16);
     });
     loader.join();
     drawer.join();
-    EXPECT_EQ(wrongFrames.load(), 0);
-    EXPECT_EQ(window.Pixel(8, 8), 0xFFFFFF00u);
+    ASSERT_EQ(shown.size(), size_t{kTextures});
+    for (int i = 0; i < kTextures; ++i) EXPECT_EQ(shown[i], colorOf(i)) << "frame " << i;
 }
 
 }  // namespace
