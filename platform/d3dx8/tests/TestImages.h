@@ -169,3 +169,17 @@ inline Bytes JpegBytes(uint32_t width, uint32_t height, const Bytes& rgb)
 }
 
 }  // namespace testimages
+
+namespace testimages {
+
+// One DXT5 block of a single colour (pure colours survive RGB565 exactly) and alpha.
+inline Bytes Dxt5Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    Bytes block = {a, a, 0, 0, 0, 0, 0, 0};
+    PutLe16(block, uint32_t(r >> 3) << 11 | uint32_t(g >> 2) << 5 | uint32_t(b >> 3));
+    PutLe16(block, 0);
+    PutLe32(block, 0);
+    return block;
+}
+
+}  // namespace testimages
