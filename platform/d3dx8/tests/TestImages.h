@@ -1,6 +1,6 @@
 #pragma once
-// Image files built in memory for the texture tests: BMP of every bit count and row order, DDS with uncompressed
-// or DXT blocks, PNG and JPEG through their libraries.
+// Image files built in memory for the texture tests (BMP files come from the fixture writer): DDS with
+// uncompressed or DXT blocks, PNG and JPEG through their libraries.
 
 #include <png.h>
 
@@ -17,77 +17,10 @@ namespace testimages {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Rgb {
-    uint8_t r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-
 inline void PutLe16(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); }
 inline void PutLe32(Bytes& b, uint32_t v)
 {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-
-// A bitmap of width x rows (rows[0] is the top row) with the given bit count. For 1, 4 and 8 bits the pixels are
-// palette indices into `palette`; for 24 and 32 bits they are the colours themselves (32 bits: fourth byte 0).
-struct BmpSpec {
-    uint32_t bits = 24;
-    bool topDown = false;
-    bool fileHeader = true;  // false: a packed DIB as bitmap resources hold it
-    std::vector<Rgb> palette;
-    std::vector<std::vector<uint32_t>> indices;  // palette bitmaps
-    std::vector<std::vector<Rgb>> colours;       // true-colour bitmaps
-};
-
-inline Bytes BmpBytes(const BmpSpec& spec)
-{
-    const bool paletted = spec.bits <= 8;
-    const uint32_t height = uint32_t(paletted ? spec.indices.size() : spec.colours.size());
-    const uint32_t width = uint32_t(paletted ? spec.indices[0].size() : spec.colours[0].size());
-    const uint32_t stride = (width * spec.bits + 31) / 32 * 4;
-    const uint32_t paletteBytes = uint32_t(spec.palette.size()) * 4;
-    Bytes b;
-    if (spec.fileHeader) {
-        b = {'B', 'M'};
-        PutLe32(b, 14 + 40 + paletteBytes + stride * height);
-        PutLe32(b, 0);
-        PutLe32(b, 14 + 40 + paletteBytes);
-    }
-    PutLe32(b, 40);
-    PutLe32(b, width);
-    PutLe32(b, spec.topDown ? uint32_t(-int32_t(height)) : height);
-    PutLe16(b, 1);
-    PutLe16(b, spec.bits);
-    PutLe32(b, 0);  // uncompressed
-    PutLe32(b, stride * height);
-    PutLe32(b, 2835), PutLe32(b, 2835);
-    PutLe32(b, uint32_t(spec.palette.size()));
-    PutLe32(b, 0);
-    for (const Rgb& c : spec.palette) b.insert(b.end(), {c.b, c.g, c.r, 0});
-    for (uint32_t i = 0; i < height; ++i) {
-        const uint32_t y = spec.topDown ? i : height - 1 - i;
-        Bytes row(stride, 0);
-        for (uint32_t x = 0; x < width; ++x) {
-            if (paletted) {
-                const uint32_t bit = x * spec.bits;
-                row[bit / 8] |= uint8_t(spec.indices[y][x] << (8 - spec.bits - bit % 8));
-            } else {
-                const Rgb& c = spec.colours[y][x];
-                const uint32_t at = x * spec.bits / 8;
-                row[at] = c.b, row[at + 1] = c.g, row[at + 2] = c.r;
-            }
-        }
-        b.insert(b.end(), row.begin(), row.end());
-    }
-    return b;
-}
-
-// A 24-bit bitmap from colours, rows[0] on top.
-inline Bytes Bmp24(const std::vector<std::vector<Rgb>>& rows)
-{
-    BmpSpec spec;
-    spec.colours = rows;
-    return BmpBytes(spec);
 }
 
 // DDS header followed by data. For uncompressed formats pass bit count and masks (R, G, B, A; alpha mask 0 for

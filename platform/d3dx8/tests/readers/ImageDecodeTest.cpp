@@ -1,6 +1,7 @@
 #include "readers/Image.h"
 
 #include "../TestImages.h"
+#include "BmpFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,36 +10,36 @@ using namespace testimages;
 
 namespace {
 
-constexpr Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255}, Olive{128, 128, 0};
+using fixture::Rgba;
+constexpr Rgba Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255}, Olive{128, 128, 0};
 
-std::vector<uint8_t> Rgba(const DecodedImage& image, uint32_t x, uint32_t y, uint32_t level = 0)
+std::vector<uint8_t> Texel(const DecodedImage& image, uint32_t x, uint32_t y, uint32_t level = 0)
 {
     const uint8_t* p = image.levels.at(level).Pixel(x, y);
     return {p[0], p[1], p[2], p[3]};
 }
 
-std::vector<uint8_t> Opaque(Rgb c) { return {c.r, c.g, c.b, 255}; }
+std::vector<uint8_t> Opaque(Rgba c) { return {c.r, c.g, c.b, 255}; }
 
-// A 3 x 2 picture (odd width: rows need padding): top row red, green, blue; bottom row white, olive, red.
-const std::vector<std::vector<Rgb>> Picture = {{Red, Green, Blue}, {White, Olive, Red}};
-
-BmpSpec PictureBmp(uint32_t bits, bool topDown)
+// A 3 x 2 picture (odd width: rows need padding): top row red, green, blue; bottom row white, olive, red; alpha 0
+// everywhere (stored by 32-bit files, and to be ignored). One bit holds only red and white.
+fixture::BmpImage Picture(uint32_t bits)
 {
-    BmpSpec spec;
-    spec.bits = bits;
-    spec.topDown = topDown;
-    if (bits > 8) {
-        spec.colours = Picture;
-        return spec;
-    }
-    if (bits == 1) {  // two colours only: red and white
-        spec.palette = {Red, White};
-        spec.indices = {{0, 1, 0}, {1, 1, 0}};
-        return spec;
-    }
-    spec.palette = {Blue, Red, Green, White, Olive};  // five of the 16 or 256 entries
-    spec.indices = {{1, 2, 0}, {3, 4, 1}};
-    return spec;
+    const std::vector<Rgba> colours = bits == 1 ? std::vector<Rgba>{Red, White, Red, White, White, Red}
+                                                : std::vector<Rgba>{Red, Green, Blue, White, Olive, Red};
+    fixture::BmpImage image(3, 2);
+    for (size_t i = 0; i < colours.size(); ++i) image.pixels[i] = {colours[i].r, colours[i].g, colours[i].b, 0};
+    return image;
+}
+
+// The picture as a BMP; palettes of five colours leave the rest of a 4- or 8-bit palette out.
+std::vector<uint8_t> PictureBmp(uint32_t bits, bool topDown)
+{
+    fixture::BmpOptions options;
+    options.bits = int(bits);
+    options.topDown = topDown;
+    if (bits == 4 || bits == 8) options.palette = {Blue, Red, Green, White, Olive};
+    return fixture::BmpBytes(Picture(bits), options);
 }
 
 TEST(BmpDecode, EveryBitCountAndRowOrderGivesTheSameOpaquePicture)
@@ -47,26 +48,25 @@ TEST(BmpDecode, EveryBitCountAndRowOrderGivesTheSameOpaquePicture)
         for (bool topDown : {false, true}) {
             SCOPED_TRACE(std::to_string(bits) + (topDown ? " bits top-down" : " bits bottom-up"));
             DecodedImage image;
-            ASSERT_EQ(DecodeBmp(BmpBytes(PictureBmp(bits, topDown)), image), "");
+            ASSERT_EQ(DecodeBmp(PictureBmp(bits, topDown), image), "");
             ASSERT_EQ(image.levels.size(), 1u);
             ASSERT_EQ(image.levels[0].width, 3u);
             ASSERT_EQ(image.levels[0].height, 2u);
             EXPECT_FALSE(image.hasAlpha);
-            const auto expected = bits == 1 ? std::vector<std::vector<Rgb>>{{Red, White, Red}, {White, White, Red}}
-                                            : Picture;
+            const fixture::BmpImage expected = Picture(bits);
             for (uint32_t y = 0; y < 2; ++y)
-                for (uint32_t x = 0; x < 3; ++x) EXPECT_EQ(Rgba(image, x, y), Opaque(expected[y][x])) << x << "," << y;
+                for (uint32_t x = 0; x < 3; ++x)
+                    EXPECT_EQ(Texel(image, x, y), Opaque(expected.At(int(x), int(y)))) << x << "," << y;
         }
 }
 
 TEST(BmpDecode, BitmapResourceWithoutFileHeader)
 {
-    BmpSpec spec = PictureBmp(4, false);
-    spec.fileHeader = false;
+    const std::vector<uint8_t> file = PictureBmp(4, false);
     DecodedImage image;
-    ASSERT_EQ(DecodeDib(BmpBytes(spec), image), "");
-    EXPECT_EQ(Rgba(image, 0, 0), Opaque(Red));
-    EXPECT_EQ(Rgba(image, 1, 1), Opaque(Olive));
+    ASSERT_EQ(DecodeDib(std::span(file).subspan(14), image), "");
+    EXPECT_EQ(Texel(image, 0, 0), Opaque(Red));
+    EXPECT_EQ(Texel(image, 1, 1), Opaque(Olive));
 }
 
 TEST(BmpDecode, ThirtyTwoBitsWithMasksInTheOrderTheyName)
@@ -80,12 +80,12 @@ TEST(BmpDecode, ThirtyTwoBitsWithMasksInTheOrderTheyName)
     b.insert(b.end(), {0x10, 0x20, 0x30, 0x00});
     DecodedImage image;
     ASSERT_EQ(DecodeBmp(b, image), "");
-    EXPECT_EQ(Rgba(image, 0, 0), (std::vector<uint8_t>{0x10, 0x20, 0x30, 255}));
+    EXPECT_EQ(Texel(image, 0, 0), (std::vector<uint8_t>{0x10, 0x20, 0x30, 255}));
 }
 
 TEST(BmpDecode, MalformedFilesAreRefusedAndLeaveTheResultAlone)
 {
-    const Bytes good = BmpBytes(PictureBmp(8, false));
+    const Bytes good = PictureBmp(8, false);
     auto with = [&](size_t at, std::initializer_list<uint8_t> bytes) {
         Bytes b = good;
         for (uint8_t v : bytes) b.at(at++) = v;
@@ -153,7 +153,7 @@ TEST(DdsDecode, UncompressedFormatsByTheirMasks)
         SCOPED_TRACE(c.what);
         DecodedImage image;
         ASSERT_EQ(DecodeDds(DdsBytes(1, 1, 1, nullptr, c.bits, c.masks, c.pixel), image), "");
-        EXPECT_EQ(Rgba(image, 0, 0), c.rgba);
+        EXPECT_EQ(Texel(image, 0, 0), c.rgba);
         EXPECT_EQ(image.hasAlpha, c.hasAlpha);
     }
 }
@@ -163,15 +163,15 @@ TEST(DdsDecode, DxtBlocksKeepTheirAlpha)
     // DXT1 with c0 > c1: four opaque colours, red to blue.
     DecodedImage image;
     ASSERT_EQ(DecodeDds(DdsBytes(4, 4, 1, "DXT1", 0, nullptr, Dxt1Block(0xF800, 0x001F)), image), "");
-    EXPECT_EQ(Rgba(image, 0, 0), (std::vector<uint8_t>{255, 0, 0, 255}));
-    EXPECT_EQ(Rgba(image, 1, 3), (std::vector<uint8_t>{0, 0, 255, 255}));
-    EXPECT_EQ(Rgba(image, 2, 1), (std::vector<uint8_t>{170, 0, 85, 255}));
+    EXPECT_EQ(Texel(image, 0, 0), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(Texel(image, 1, 3), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ(Texel(image, 2, 1), (std::vector<uint8_t>{170, 0, 85, 255}));
     EXPECT_TRUE(image.hasAlpha);
 
     // DXT1 with c0 <= c1: the fourth colour is transparent black.
     ASSERT_EQ(DecodeDds(DdsBytes(4, 4, 1, "DXT1", 0, nullptr, Dxt1Block(0x001F, 0xF800)), image), "");
-    EXPECT_EQ(Rgba(image, 2, 0), (std::vector<uint8_t>{128, 0, 128, 255}));
-    EXPECT_EQ(Rgba(image, 3, 2), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(Texel(image, 2, 0), (std::vector<uint8_t>{128, 0, 128, 255}));
+    EXPECT_EQ(Texel(image, 3, 2), (std::vector<uint8_t>{0, 0, 0, 0}));
 
     // DXT3: explicit four-bit alpha, texel t has alpha t * 17; colour block always in four-colour mode.
     Bytes dxt3;
@@ -179,8 +179,8 @@ TEST(DdsDecode, DxtBlocksKeepTheirAlpha)
     const Bytes colour = Dxt1Block(0x001F, 0xF800);
     dxt3.insert(dxt3.end(), colour.begin(), colour.end());
     ASSERT_EQ(DecodeDds(DdsBytes(4, 4, 1, "DXT3", 0, nullptr, dxt3), image), "");
-    EXPECT_EQ(Rgba(image, 3, 0), (std::vector<uint8_t>{170, 0, 85, 51}));
-    EXPECT_EQ(Rgba(image, 1, 3)[3], 13 * 17);
+    EXPECT_EQ(Texel(image, 3, 0), (std::vector<uint8_t>{170, 0, 85, 51}));
+    EXPECT_EQ(Texel(image, 1, 3)[3], 13 * 17);
 
     // DXT5: alpha 0 = 255, alpha 1 = 0, every texel index 1 except texel 0 (index 0) and texel 1 (index 2).
     Bytes dxt5 = {255, 0};
@@ -189,9 +189,9 @@ TEST(DdsDecode, DxtBlocksKeepTheirAlpha)
     for (int i = 0; i < 6; ++i) dxt5.push_back(uint8_t(bits >> (8 * i)));
     dxt5.insert(dxt5.end(), colour.begin(), colour.end());
     ASSERT_EQ(DecodeDds(DdsBytes(4, 4, 1, "DXT5", 0, nullptr, dxt5), image), "");
-    EXPECT_EQ(Rgba(image, 0, 0)[3], 255);
-    EXPECT_EQ(Rgba(image, 1, 0)[3], 219);  // (6 * 255 + 1 * 0) / 7
-    EXPECT_EQ(Rgba(image, 2, 2)[3], 0);
+    EXPECT_EQ(Texel(image, 0, 0)[3], 255);
+    EXPECT_EQ(Texel(image, 1, 0)[3], 219);  // (6 * 255 + 1 * 0) / 7
+    EXPECT_EQ(Texel(image, 2, 2)[3], 0);
 }
 
 TEST(DdsDecode, NonMultipleOfFourSizesAndTheFilesMipLevels)
@@ -204,11 +204,11 @@ TEST(DdsDecode, NonMultipleOfFourSizesAndTheFilesMipLevels)
     DecodedImage image;
     ASSERT_EQ(DecodeDds(DdsBytes(6, 2, 2, "DXT1", 0, nullptr, data), image), "");
     ASSERT_EQ(image.levels.size(), 2u);
-    EXPECT_EQ(Rgba(image, 3, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
-    EXPECT_EQ(Rgba(image, 5, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(Texel(image, 3, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(Texel(image, 5, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_EQ(image.levels[1].width, 3u);
     EXPECT_EQ(image.levels[1].height, 1u);
-    EXPECT_EQ(Rgba(image, 2, 0, 1), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ(Texel(image, 2, 0, 1), (std::vector<uint8_t>{0, 0, 255, 255}));
 }
 
 TEST(DdsDecode, MalformedFilesAreRefused)
@@ -245,13 +245,13 @@ TEST(PngDecode, KeepsAlphaAndRowOrder)
     DecodedImage image;
     ASSERT_EQ(DecodeImageFile(PngBytes(2, 2, pixels, 4), image), "");
     EXPECT_TRUE(image.hasAlpha);
-    EXPECT_EQ(Rgba(image, 0, 0), (std::vector<uint8_t>{255, 0, 0, 255}));
-    EXPECT_EQ(Rgba(image, 1, 0), (std::vector<uint8_t>{0, 255, 0, 128}));
-    EXPECT_EQ(Rgba(image, 0, 1), (std::vector<uint8_t>{0, 0, 255, 0}));
+    EXPECT_EQ(Texel(image, 0, 0), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(Texel(image, 1, 0), (std::vector<uint8_t>{0, 255, 0, 128}));
+    EXPECT_EQ(Texel(image, 0, 1), (std::vector<uint8_t>{0, 0, 255, 0}));
 
     ASSERT_EQ(DecodeImageFile(PngBytes(2, 1, {10, 200}, 1), image), "");  // grey, no alpha
     EXPECT_FALSE(image.hasAlpha);
-    EXPECT_EQ(Rgba(image, 1, 0), (std::vector<uint8_t>{200, 200, 200, 255}));
+    EXPECT_EQ(Texel(image, 1, 0), (std::vector<uint8_t>{200, 200, 200, 255}));
 }
 
 TEST(JpegDecode, OpaqueColoursInPlace)
@@ -263,7 +263,7 @@ TEST(JpegDecode, OpaqueColoursInPlace)
     DecodedImage image;
     ASSERT_EQ(DecodeImageFile(JpegBytes(16, 16, rgb), image), "");
     EXPECT_FALSE(image.hasAlpha);
-    const std::vector<uint8_t> left = Rgba(image, 2, 8), right = Rgba(image, 13, 8);
+    const std::vector<uint8_t> left = Texel(image, 2, 8), right = Texel(image, 13, 8);
     EXPECT_NEAR(left[0], 255, 8);
     EXPECT_NEAR(left[2], 0, 8);
     EXPECT_EQ(left[3], 255);
