@@ -48,14 +48,7 @@ ID3DXMesh* BuildMesh(const XModel& model, DWORD options, IDirect3DDevice8* devic
     BYTE* indices = nullptr;
     mesh->LockIndexBuffer(0, &indices);
     const bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
-    for (size_t i = 0; i < model.indices.size(); ++i) {
-        if (wide) {
-            std::memcpy(indices + i * 4, &model.indices[i], 4);
-        } else {
-            const uint16_t narrow = uint16_t(model.indices[i]);
-            std::memcpy(indices + i * 2, &narrow, 2);
-        }
-    }
+    for (size_t i = 0; i < model.indices.size(); ++i) WriteIndex(indices, i, model.indices[i], wide);
     mesh->UnlockIndexBuffer();
 
     DWORD* attributes = nullptr;

@@ -93,27 +93,8 @@ private:
     size_t IndexBytes() const { return Is32Bit() ? 4 : 2; }
     uint8_t* Vertex(uint32_t v) { return vertices_.data() + size_t(v) * layout_.stride; }
 
-    uint32_t Index(size_t i) const
-    {
-        if (Is32Bit()) {
-            uint32_t value;
-            std::memcpy(&value, indices_.data() + i * 4, 4);
-            return value;
-        }
-        uint16_t value;
-        std::memcpy(&value, indices_.data() + i * 2, 2);
-        return value;
-    }
-
-    void SetIndex(size_t i, uint32_t value)
-    {
-        if (Is32Bit()) {
-            std::memcpy(indices_.data() + i * 4, &value, 4);
-        } else {
-            const uint16_t narrow = uint16_t(value);
-            std::memcpy(indices_.data() + i * 2, &narrow, 2);
-        }
-    }
+    uint32_t Index(size_t i) const { return ReadIndex(indices_.data(), i, Is32Bit()); }
+    void SetIndex(size_t i, uint32_t value) { WriteIndex(indices_.data(), i, value, Is32Bit()); }
 
     // Copies the components both layouts have; the target's others stay zero.
     void CopyVertex(const uint8_t* from, uint8_t* to, const VertexLayout& target) const
@@ -219,16 +200,7 @@ HRESULT D3DXComputeNormals(ID3DXMesh* mesh, const DWORD*)
     }
     const uint32_t vertexCount = mesh->GetNumVertices();
     const bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
-    auto index = [&](size_t i) -> uint32_t {
-        if (wide) {
-            uint32_t v;
-            std::memcpy(&v, indices + i * 4, 4);
-            return v;
-        }
-        uint16_t v;
-        std::memcpy(&v, indices + i * 2, 2);
-        return v;
-    };
+    auto index = [&](size_t i) { return ReadIndex(indices, i, wide); };
     try {
         std::vector<double> sums(size_t(vertexCount) * 3, 0.0);
         for (size_t f = 0; f < mesh->GetNumFaces(); ++f) {

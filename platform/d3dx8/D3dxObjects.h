@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace d3dx {
 
@@ -41,6 +42,29 @@ struct VertexLayout {
 
 // The layout of fvf, or false for formats meshes do not support (see CloneMeshFVF).
 bool LayoutOf(DWORD fvf, VertexLayout& layout);
+
+// Index i of a mesh's index buffer of 32-bit (wide) or 16-bit indices.
+inline uint32_t ReadIndex(const uint8_t* indices, size_t i, bool wide)
+{
+    if (wide) {
+        uint32_t value;
+        std::memcpy(&value, indices + i * 4, 4);
+        return value;
+    }
+    uint16_t value;
+    std::memcpy(&value, indices + i * 2, 2);
+    return value;
+}
+
+inline void WriteIndex(uint8_t* indices, size_t i, uint32_t value, bool wide)
+{
+    if (wide) {
+        std::memcpy(indices + i * 4, &value, 4);
+    } else {
+        const uint16_t narrow = uint16_t(value);
+        std::memcpy(indices + i * 2, &narrow, 2);
+    }
+}
 
 // A zero-filled buffer of the given size; throws std::bad_alloc.
 ID3DXBuffer* NewBuffer(size_t bytes);

@@ -83,16 +83,6 @@ std::string CheckLayout(DibLayout& layout)
     return {};
 }
 
-// Value of the bits of `mask` in `pixel`, scaled to 0..255.
-uint8_t Channel(uint32_t pixel, uint32_t mask)
-{
-    int shift = 0;
-    while (!(mask >> shift & 1)) ++shift;
-    const uint32_t max = mask >> shift;
-    const uint64_t value = (pixel & mask) >> shift;
-    return uint8_t((value * 255 + max / 2) / max);
-}
-
 // Decodes a packed DIB (header, optional masks, palette, pixels); pixelsAt is where the pixels start in dib,
 // or 0 when they follow the palette directly.
 std::string DecodePacked(std::span<const uint8_t> dib, size_t pixelsAt, DecodedImage& out)
@@ -137,9 +127,9 @@ std::string DecodePacked(std::span<const uint8_t> dib, size_t pixelsAt, DecodedI
                 p[0] = s[2], p[1] = s[1], p[2] = s[0];
             } else {
                 const uint32_t pixel = LoadLe32(row + x * 4);
-                p[0] = Channel(pixel, layout.masks[0]);
-                p[1] = Channel(pixel, layout.masks[1]);
-                p[2] = Channel(pixel, layout.masks[2]);
+                p[0] = MaskedChannel(pixel, layout.masks[0]);
+                p[1] = MaskedChannel(pixel, layout.masks[1]);
+                p[2] = MaskedChannel(pixel, layout.masks[2]);
             }
             p[3] = 255;
         }

@@ -1,5 +1,5 @@
 #pragma once
-// Little-endian loads from byte buffers whose length the caller has checked.
+// Little-endian loads from byte buffers whose length the caller has checked, and masked pixel channels.
 
 #include <cstdint>
 #include <cstring>
@@ -22,6 +22,16 @@ inline double LoadLeDouble(const uint8_t* p)
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+// The bits of mask in pixel, scaled to 0..255; 0 for an empty mask.
+inline uint8_t MaskedChannel(uint32_t pixel, uint32_t mask)
+{
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    const uint64_t max = mask >> shift;
+    return uint8_t((((pixel & mask) >> shift) * 255 + max / 2) / max);
 }
 
 }  // namespace d3dx

@@ -29,16 +29,6 @@ struct Format {
     bool hasAlpha = false;
 };
 
-// Pixel value scaled from the bits of mask to 0..255; 0 for an empty mask.
-uint8_t Channel(uint32_t pixel, uint32_t mask)
-{
-    if (mask == 0) return 0;
-    int shift = 0;
-    while (!(mask >> shift & 1)) ++shift;
-    const uint64_t max = mask >> shift;
-    return uint8_t((((pixel & mask) >> shift) * 255 + max / 2) / max);
-}
-
 std::string ReadFormat(const uint8_t* pf, Format& format)
 {
     const uint32_t flags = LoadLe32(pf + 4);
@@ -78,11 +68,11 @@ void DecodeMasks(const Format& format, const uint8_t* src, Image& image)
             for (uint32_t b = 0; b < bytes; ++b) pixel |= uint32_t(src[b]) << (8 * b);
             uint8_t* p = image.Pixel(x, y);
             if (format.luminance) {
-                p[0] = p[1] = p[2] = Channel(pixel, format.masks[0]);
+                p[0] = p[1] = p[2] = MaskedChannel(pixel, format.masks[0]);
             } else {
-                for (int c = 0; c < 3; ++c) p[c] = Channel(pixel, format.masks[c]);
+                for (int c = 0; c < 3; ++c) p[c] = MaskedChannel(pixel, format.masks[c]);
             }
-            p[3] = format.hasAlpha ? Channel(pixel, format.masks[3]) : 255;
+            p[3] = format.hasAlpha ? MaskedChannel(pixel, format.masks[3]) : 255;
         }
 }
 

@@ -136,13 +136,19 @@ Faces ReadFaces(Numbers& numbers, uint32_t indexLimit)
     return faces;
 }
 
+// A count followed by that many items of `each` numbers.
+std::vector<float> ReadItems(Numbers& numbers, size_t each, const char* what)
+{
+    std::vector<float> values(size_t(numbers.Count(each, what)) * each);
+    for (float& v : values) v = float(numbers.Real());
+    return values;
+}
+
 void ReadNormals(const XNode& node, SourceMesh& mesh)
 {
     Numbers numbers(node);
-    const uint32_t count = numbers.Count(3, "normal count");
-    mesh.normals.resize(size_t(count) * 3);
-    for (float& v : mesh.normals) v = float(numbers.Real());
-    mesh.normalFaces = ReadFaces(numbers, count);
+    mesh.normals = ReadItems(numbers, 3, "normal count");
+    mesh.normalFaces = ReadFaces(numbers, uint32_t(mesh.normals.size() / 3));
     numbers.ExpectEnd();
     if (mesh.normalFaces.starts != mesh.faces.starts) throw XFileError("MeshNormals has other faces than its mesh");
 }
@@ -150,10 +156,9 @@ void ReadNormals(const XNode& node, SourceMesh& mesh)
 void ReadTexCoords(const XNode& node, SourceMesh& mesh)
 {
     Numbers numbers(node);
-    const uint32_t count = numbers.Count(2, "texture coordinate count");
-    if (count != mesh.positions.size() / 3) throw XFileError("MeshTextureCoords has another vertex count");
-    mesh.texCoords.resize(size_t(count) * 2);
-    for (float& v : mesh.texCoords) v = float(numbers.Real());
+    mesh.texCoords = ReadItems(numbers, 2, "texture coordinate count");
+    if (mesh.texCoords.size() / 2 != mesh.positions.size() / 3)
+        throw XFileError("MeshTextureCoords has another vertex count");
     numbers.ExpectEnd();
 }
 
@@ -206,10 +211,8 @@ SourceMesh ReadMesh(const XNode& node, const std::vector<XNode>& topLevel)
 {
     SourceMesh mesh;
     Numbers numbers(node);
-    const uint32_t vertexCount = numbers.Count(3, "vertex count");
-    mesh.positions.resize(size_t(vertexCount) * 3);
-    for (float& v : mesh.positions) v = float(numbers.Real());
-    mesh.faces = ReadFaces(numbers, vertexCount);
+    mesh.positions = ReadItems(numbers, 3, "vertex count");
+    mesh.faces = ReadFaces(numbers, uint32_t(mesh.positions.size() / 3));
     numbers.ExpectEnd();
 
     if (const XNode* normals = FindChild(node, "MeshNormals")) ReadNormals(*normals, mesh);
