@@ -166,6 +166,7 @@ void DeviceImpl::ResetStates()
     fvf_ = 0;
     layout_ = VertexLayout{};
     inScene_ = false;
+    viewChanged_ = true;
 }
 
 HRESULT DeviceImpl::Reset(D3DPRESENT_PARAMETERS* params)
@@ -218,7 +219,7 @@ HRESULT DeviceImpl::Present(const RECT* sourceRect, const RECT* destRect, HWND o
 {
     if (dirtyRegion) return D3DERR_INVALIDCALL;
     std::shared_ptr<plat::WindowSurface> surface;
-    std::vector<uint32_t> pixels;
+    thread_local std::vector<uint32_t> pixels;   // kept between frames: no new buffer to clear each time
     RECT read{}, shown{};
     {
         std::lock_guard lock(core_->mutex);
@@ -291,6 +292,7 @@ HRESULT DeviceImpl::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m
     D3DMATRIX* slot = TransformSlot(state);
     if (!slot || !matrix) return D3DERR_INVALIDCALL;
     *slot = *matrix;
+    viewChanged_ = viewChanged_ || slot != &world_;
     return D3D_OK;
 }
 
@@ -505,7 +507,8 @@ void DeviceImpl::PrepareVertices()
                               renderStates_.normalize != FALSE,
                               buffers_.width,
                               buffers_.height};
-    pipeline_.Prepare(inputs, layout_);
+    pipeline_.Prepare(inputs, layout_, viewChanged_);
+    viewChanged_ = false;
 }
 
 template <typename Make> HRESULT DeviceImpl::Record(const DrawState& state, size_t count, Make make)

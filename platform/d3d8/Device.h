@@ -99,6 +99,7 @@ private:
     bool inScene_ = false;
 
     VertexPipeline pipeline_;
+    bool viewChanged_ = true;   // view or projection set since the pipeline last saw them
     std::vector<Command> commands_;
     std::vector<GpuVertex> vertices_;
     std::vector<GpuVertex> indexedScratch_;

@@ -15,6 +15,11 @@ namespace d3d8 {
 // One vertex as OpenGL draws it: clip position already mapped to OpenGL's conventions (row 0 of the back buffer
 // first, pixel centres at integers, depth 0..1), the final diffuse colour, one texture coordinate pair.
 struct GpuVertex {
+    GpuVertex() {}   // left uninitialised: the device writes every vertex it makes room for
+    GpuVertex(float px, float py, float pz, float pw, uint32_t c, float tu, float tv)
+        : x(px), y(py), z(pz), w(pw), color(c), u(tu), v(tv)
+    {
+    }
     float x, y, z, w;
     uint32_t color;   // D3DCOLOR
     float u, v;

@@ -1,6 +1,7 @@
 #include "GlRenderer.h"
 
 #include <cstddef>
+#include <string>
 
 namespace d3d8 {
 
@@ -20,29 +21,42 @@ void main()
 }
 )";
 
-// Texture stage 0. Operation codes are D3DTOP_ values, arguments 0 diffuse, 2 texture.
-const char* const kFragmentShader = R"(#version 330 core
-in vec4 vDiffuse;
-in vec2 vTexCoord;
-uniform sampler2D stageTexture;
-uniform ivec3 colorStage;
-uniform ivec3 alphaStage;
-out vec4 fragColor;
-vec4 Arg(int arg, vec4 texel) { return arg == 2 ? texel : vDiffuse; }
-vec4 Combine(ivec3 stage, vec4 texel)
+// Texture stage 0, one program per combiner setting so that the rasteriser runs straight code.
+std::string ArgExpression(uint8_t arg)
 {
-    vec4 a = Arg(stage.y, texel), b = Arg(stage.z, texel);
-    if (stage.x == 2) return a;
-    if (stage.x == 3) return b;
-    if (stage.x == 4) return a * b;
-    return clamp(a + b - 0.5, 0.0, 1.0);
+    return arg == 2 ? "texel" : "vDiffuse";
 }
-void main()
+
+std::string CombineExpression(const Combiner& c)
 {
-    vec4 texel = texture(stageTexture, vTexCoord);
-    fragColor = vec4(Combine(colorStage, texel).rgb, Combine(alphaStage, texel).a);
+    const std::string a = ArgExpression(c.arg1), b = ArgExpression(c.arg2);
+    switch (c.op) {
+    case D3DTOP_SELECTARG1: return a;
+    case D3DTOP_SELECTARG2: return b;
+    case D3DTOP_MODULATE: return a + " * " + b;
+    default: return "clamp(" + a + " + " + b + " - 0.5, 0.0, 1.0)";   // D3DTOP_ADDSIGNED
+    }
 }
-)";
+
+std::string FragmentShader(const Combiner& color, const Combiner& alpha)
+{
+    const bool textured = color.arg1 == 2 || color.arg2 == 2 || alpha.arg1 == 2 || alpha.arg2 == 2;
+    return std::string("#version 330 core\n"
+                       "in vec4 vDiffuse;\n"
+                       "in vec2 vTexCoord;\n"
+                       "uniform sampler2D stageTexture;\n"
+                       "out vec4 fragColor;\n"
+                       "void main()\n"
+                       "{\n") +
+           (textured ? "    vec4 texel = texture(stageTexture, vTexCoord);\n" : "") +
+           "    fragColor = vec4((" + CombineExpression(color) + ").rgb, (" + CombineExpression(alpha) + ").a);\n}\n";
+}
+
+uint32_t ProgramKey(const Combiner& color, const Combiner& alpha)
+{
+    return uint32_t{color.op} | uint32_t{color.arg1} << 4 | uint32_t{color.arg2} << 6 | uint32_t{alpha.op} << 8 |
+           uint32_t{alpha.arg1} << 12 | uint32_t{alpha.arg2} << 14;
+}
 
 GLuint Compile(GLenum kind, const char* source)
 {
@@ -86,29 +100,14 @@ GLenum MinFilter(uint8_t min, uint8_t mip)
 
 bool GlRenderer::Create()
 {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vertex || !fragment) {
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vertex);
-    glAttachShader(program_, fragment);
-    glLinkProgram(program_);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
+    vertexShader_ = Compile(GL_VERTEX_SHADER, kVertexShader);
+    if (!vertexShader_) return false;
+    // The programs a new device draws with first; the rest are made when first needed.
+    const Combiner diffuse{D3DTOP_SELECTARG1, 0, 0}, modulate{D3DTOP_MODULATE, 2, 0};
+    if (!Program(diffuse, diffuse) || !Program(modulate, modulate)) {
         Destroy();
         return false;
     }
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "stageTexture"), 0);
-    colorUniform_ = glGetUniformLocation(program_, "colorStage");
-    alphaUniform_ = glGetUniformLocation(program_, "alphaStage");
 
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
@@ -139,6 +138,29 @@ bool GlRenderer::Create()
     return glGetError() == GL_NO_ERROR;
 }
 
+GLuint GlRenderer::Program(const Combiner& color, const Combiner& alpha)
+{
+    const uint32_t key = ProgramKey(color, alpha);
+    if (const auto found = programs_.find(key); found != programs_.end()) return found->second;
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, FragmentShader(color, alpha).c_str());
+    if (!fragment) return 0;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertexShader_);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "stageTexture"), 0);
+    programs_.emplace(key, program);
+    return program;
+}
+
 void GlRenderer::Destroy()
 {
     glDeleteFramebuffers(1, &framebuffer_);
@@ -147,7 +169,8 @@ void GlRenderer::Destroy()
     glDeleteSamplers(1, &sampler_);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
-    glDeleteProgram(program_);
+    for (const auto& [key, program] : programs_) glDeleteProgram(program);
+    glDeleteShader(vertexShader_);
     *this = GlRenderer();
 }
 
@@ -202,7 +225,6 @@ bool GlRenderer::Draw(int width, int height, bool depth, const std::vector<Comma
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
                  GL_STREAM_DRAW);
-    glUseProgram(program_);
     haveApplied_ = false;
     for (const Command& command : commands) {
         if (command.kind == Command::Kind::Clear) {
@@ -237,8 +259,7 @@ void GlRenderer::Apply(const DrawState& state, TextureData* texture, const Texel
 {
     const DrawState& old = applied_;
     const bool all = !haveApplied_;
-    if (all || state.color != old.color) glUniform3i(colorUniform_, state.color.op, state.color.arg1, state.color.arg2);
-    if (all || state.alpha != old.alpha) glUniform3i(alphaUniform_, state.alpha.op, state.alpha.arg1, state.alpha.arg2);
+    if (all || state.color != old.color || state.alpha != old.alpha) glUseProgram(Program(state.color, state.alpha));
     if (all || state.blend != old.blend) (state.blend ? glEnable : glDisable)(GL_BLEND);
     if (state.blend && (all || state.srcBlend != old.srcBlend || state.destBlend != old.destBlend))
         glBlendFunc(BlendFactor(state.srcBlend), BlendFactor(state.destBlend));

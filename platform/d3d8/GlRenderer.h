@@ -6,6 +6,7 @@
 #include "GlContext.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace d3d8 {
@@ -30,8 +31,11 @@ private:
     void Clear(const Command& command);
     void Apply(const DrawState& state, TextureData* texture, const TexelStore* texels);
     void Upload(TextureData& texture, const TexelStore& texels);
+    // The program for this stage setting, made on first use; 0 when OpenGL refuses it.
+    GLuint Program(const Combiner& color, const Combiner& alpha);
 
-    GLuint program_ = 0;
+    GLuint vertexShader_ = 0;
+    std::unordered_map<uint32_t, GLuint> programs_;
     GLuint vertexArray_ = 0;
     GLuint vertexBuffer_ = 0;
     GLuint sampler_ = 0;
@@ -42,8 +46,6 @@ private:
     int height_ = 0;
     bool depth_ = false;
     int maxTextureSize_ = 0;
-    GLint colorUniform_ = -1;
-    GLint alphaUniform_ = -1;
     bool haveApplied_ = false;
     DrawState applied_{};
 };

@@ -97,7 +97,7 @@ bool ParseVertexFormat(DWORD fvf, VertexLayout* layout)
     return true;
 }
 
-void VertexPipeline::Prepare(const VertexInputs& in, const VertexLayout& layout)
+void VertexPipeline::Prepare(const VertexInputs& in, const VertexLayout& layout, bool viewChanged)
 {
     layout_ = layout;
     halfPixelX_ = 1.0f / static_cast<float>(in.width);
@@ -105,17 +105,21 @@ void VertexPipeline::Prepare(const VertexInputs& in, const VertexLayout& layout)
     twoOverWidth_ = 2.0f / static_cast<float>(in.width);
     twoOverHeight_ = 2.0f / static_cast<float>(in.height);
     lit_ = false;
-    if (layout.rhw) return;   // screen vertices are neither transformed nor lit
-
-    float world[4][4], view[4][4], projection[4][4], worldView[4][4];
-    Copy(*in.world, world);
+    float world[4][4], view[4][4];
     Copy(*in.view, view);
-    Copy(*in.projection, projection);
-    Multiply(world, view, worldView);
-    Multiply(worldView, projection, transform_);
+    if (viewChanged) {
+        float projection[4][4];
+        Copy(*in.projection, projection);
+        Multiply(view, projection, viewProjection_);
+    }
+    if (layout.rhw) return;   // screen vertices are neither transformed nor lit
+    Copy(*in.world, world);
+    Multiply(world, viewProjection_, transform_);
 
     lit_ = in.lighting;
     if (!lit_) return;
+    float worldView[4][4];
+    Multiply(world, view, worldView);
     normalize_ = in.normalizeNormals;
     NormalMatrix(worldView, normalMatrix_);
     const D3DMATERIAL8& m = *in.material;

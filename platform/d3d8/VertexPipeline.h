@@ -42,12 +42,14 @@ struct VertexInputs {
 
 class VertexPipeline {
 public:
-    // Prepares for draws of this layout with these inputs.
-    void Prepare(const VertexInputs& inputs, const VertexLayout& layout);
+    // Prepares for draws of this layout with these inputs. viewChanged: view or projection differ from the last
+    // call.
+    void Prepare(const VertexInputs& inputs, const VertexLayout& layout, bool viewChanged);
     GpuVertex Process(const uint8_t* vertex) const;
 
 private:
     VertexLayout layout_;
+    float viewProjection_[4][4];
     float transform_[4][4];      // world * view * projection
     float normalMatrix_[3][3];   // inverse transpose of world * view, upper 3 x 3
     bool lit_ = false;
