@@ -347,4 +347,35 @@ TEST(D3d8Lifetime, TexturesMayOutliveTheirDevice)
     EXPECT_EQ(window.Pixel(8, 8), 0xFF00FF00u);
 }
 
+// A program's renderer object is a static whose destructor releases the device after main has returned.
+TEST(D3d8Lifetime, DevicesMayBeReleasedAtExit)
+{
+    static FakeWindow window(8, 8);
+    static struct ReleasedAtExit {
+        Ref<IDirect3D8> d3d;
+        Ref<IDirect3DDevice8> device;
+        Ref<IDirect3DTexture8> texture;
+        ~ReleasedAtExit()
+        {
+            texture.reset();
+            device.reset();
+            d3d.reset();
+        }
+    } holder;
+    holder.d3d = Ref<IDirect3D8>(Direct3DCreate8(D3D_SDK_VERSION));
+    D3DPRESENT_PARAMETERS params = WindowedParams();
+    ASSERT_EQ(holder.d3d->CreateDevice(0, D3DDEVTYPE_REF, window.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                       &params, holder.device.Out()),
+              D3D_OK);
+    ASSERT_EQ(holder.device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, holder.texture.Out()), D3D_OK);
+    ASSERT_EQ(holder.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(holder.device->BeginScene(), D3D_OK);
+    ASSERT_EQ(holder.device->SetTexture(0, holder.texture.p), D3D_OK);
+    DrawScreenRect(holder.device.p, 0, 0, 8, 8, 0xFFFFFFFF);
+    ASSERT_EQ(holder.device->EndScene(), D3D_OK);
+    ASSERT_EQ(holder.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(window.Pixel(4, 4), 0xFF000000u);   // the texture's texels start as 0
+    // The release happens when the test program ends; a crash there fails the run.
+}
+
 }  // namespace

@@ -111,14 +111,37 @@ TEST_F(RenderTest, ScreenRectanglesCoverThePixelsWhoseIntegerCentresTheyContain)
 
 TEST_F(RenderTest, ScreenVerticesAreNeitherLitNorTransformed)
 {
+    // The sprite layout: position, rhw, diffuse, specular (never added), texture coordinates.
+    struct SpriteVertex {
+        float x, y, z, rhw;
+        D3DCOLOR diffuse, specular;
+        float u, v;
+    };
+    const D3DCOLOR s = 0xFFFFFFFF;
+    const SpriteVertex sprite[6] = {{32, 8, 0, 1, 0xFF11AA77, s, 0, 0},  {56, 8, 0, 1, 0xFF11AA77, s, 1, 0},
+                                    {56, 24, 0, 1, 0xFF11AA77, s, 1, 1}, {32, 8, 0, 1, 0xFF11AA77, s, 0, 0},
+                                    {56, 24, 0, 1, 0xFF11AA77, s, 1, 1}, {32, 24, 0, 1, 0xFF11AA77, s, 0, 1}};
+    const float corner[4] = {8, 40, 0, 1};   // the bare screen vertex: white
+    const float bare[6][4] = {{8, 40, 0, 1}, {24, 40, 0, 1}, {24, 56, 0, 1}, {8, 40, 0, 1}, {24, 56, 0, 1}, {8, 56, 0, 1}};
+    auto halfGrey = MakeTexture(1, 1, {0xFF808080});
     D3DXMATRIX shifted;
     D3DXMatrixTranslation(&shifted, 100, 100, 0);
     Frame(kClear, [&] {
         ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, TRUE), D3D_OK);   // no light, no material
         ASSERT_EQ(device_->SetTransform(D3DTS_WORLD, &shifted), D3D_OK);
         DrawScreenRect(device_.p, 8, 8, 24, 24, 0xFF11AA77);
+        DrawScreenRect(device_.p, 0, 0, 0, 0, 0xFFFFFFFF);   // two empty triangles are accepted
+        ASSERT_EQ(device_->SetTexture(0, halfGrey.p), D3D_OK);
+        ASSERT_EQ(device_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, sprite, sizeof(SpriteVertex)), D3D_OK);
+        ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+        ASSERT_EQ(device_->SetVertexShader(D3DFVF_XYZRHW), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, bare, sizeof corner), D3D_OK);
     });
     EXPECT_EQ(Pixel(16, 16), 0xFF11AA77u);
+    EXPECT_EQ(Pixel(0, 0), kClear);
+    EXPECT_TRUE(ColorNear(Pixel(44, 16), 0xFF09553C));   // 0x11AA77 modulated by the grey texel
+    EXPECT_EQ(Pixel(16, 48), 0xFFFFFFFFu);
 }
 
 TEST_F(RenderTest, StageZeroCombinesTextureAndDiffuse)
@@ -461,6 +484,22 @@ TEST_F(RenderTest, LineListsDrawOnePixelLines)
     EXPECT_EQ(Pixel(32, 20), 0xFF00FF00u);
     EXPECT_EQ(Pixel(32, 18), kClear);
     EXPECT_EQ(Pixel(32, 22), kClear);
+}
+
+TEST_F(RenderTest, FramesTooLargeToHoldAreDrawnOutInOrder)
+{
+    // Well over a million vertices in one frame: the device draws out what it holds part way and goes on.
+    std::vector<ScreenVertex> empty(3 * 200000, ScreenVertex{40, 40, 0, 1, 0xFFFFFFFF, 0, 0});
+    Frame(kClear, [&] {
+        DrawScreenRect(device_.p, 0, 0, 64, 64, 0xFFFF0000, 0.5f);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 200000, empty.data(), sizeof(ScreenVertex)),
+                      D3D_OK);
+        DrawScreenRect(device_.p, 0, 0, 32, 64, 0xFF00FF00, 0.7f);   // behind the red: hidden
+        DrawScreenRect(device_.p, 32, 0, 64, 64, 0xFF0000FF, 0.3f);  // in front
+    });
+    EXPECT_EQ(Pixel(16, 32), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(48, 32), 0xFF0000FFu);
 }
 
 TEST_F(RenderTest, IndexedDrawsPickTheirVertices)
