@@ -575,15 +575,29 @@ HRESULT DeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
         if (index(i) < minIndex || index(i) - minIndex >= vertexCount) return D3DERR_INVALIDCALL;
 
     PrepareVertices();
+    // A mesh subset names the whole vertex range but uses part of it: each vertex is processed once, when first
+    // referenced.
     const auto* bytes = static_cast<const uint8_t*>(vertices);
     try {
-        indexedScratch_.resize(vertexCount);
+        if (indexedScratch_.size() < vertexCount) {
+            indexedScratch_.resize(vertexCount);
+            indexedStamps_.resize(vertexCount, 0);
+        }
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    for (UINT i = 0; i < vertexCount; ++i)
-        indexedScratch_[i] = pipeline_.Process(bytes + (size_t{minIndex} + i) * stride);
-    return Record(state, count, [&](size_t i) { return indexedScratch_[index(i) - minIndex]; });
+    if (++indexedStamp_ == 0) {   // the stamps wrapped: start them again
+        std::fill(indexedStamps_.begin(), indexedStamps_.end(), 0);
+        indexedStamp_ = 1;
+    }
+    return Record(state, count, [&](size_t i) {
+        const size_t slot = index(i) - minIndex;
+        if (indexedStamps_[slot] != indexedStamp_) {
+            indexedScratch_[slot] = pipeline_.Process(bytes + (size_t{minIndex} + slot) * stride);
+            indexedStamps_[slot] = indexedStamp_;
+        }
+        return indexedScratch_[slot];
+    });
 }
 
 }  // namespace d3d8

@@ -102,7 +102,9 @@ private:
     bool viewChanged_ = true;   // view or projection set since the pipeline last saw them
     std::vector<Command> commands_;
     std::vector<GpuVertex> vertices_;
-    std::vector<GpuVertex> indexedScratch_;
+    std::vector<GpuVertex> indexedScratch_;   // processed vertices of the current indexed draw
+    std::vector<uint32_t> indexedStamps_;     // indexedStamp_ where indexedScratch_ holds this draw's vertex
+    uint32_t indexedStamp_ = 0;
 };
 
 }  // namespace d3d8

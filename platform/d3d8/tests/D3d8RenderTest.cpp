@@ -504,20 +504,31 @@ TEST_F(RenderTest, FramesTooLargeToHoldAreDrawnOutInOrder)
 
 TEST_F(RenderTest, IndexedDrawsPickTheirVertices)
 {
-    const ScreenVertex v[5] = {{0, 0, 0, 1, 0xFFFF0000, 0, 0},   // never referenced
-                               {8, 8, 0, 1, 0xFF0000FF, 0, 0},
-                               {56, 8, 0, 1, 0xFF0000FF, 0, 0},
-                               {56, 56, 0, 1, 0xFF0000FF, 0, 0},
-                               {8, 56, 0, 1, 0xFF0000FF, 0, 0}};
-    const uint16_t indices[6] = {1, 2, 3, 1, 3, 4};
+    ScreenVertex v[5] = {{0, 0, 0, 1, 0xFFFF0000, 0, 0},   // never referenced
+                         {8, 8, 0, 1, 0xFF0000FF, 0, 0},
+                         {56, 8, 0, 1, 0xFF0000FF, 0, 0},
+                         {56, 30, 0, 1, 0xFF0000FF, 0, 0},
+                         {8, 30, 0, 1, 0xFF0000FF, 0, 0}};
+    const uint16_t indices16[6] = {1, 2, 3, 1, 3, 4};
+    const uint32_t indices32[6] = {1, 2, 3, 1, 3, 4};
     Frame(kClear, [&] {
         ASSERT_EQ(device_->SetVertexShader(kScreenFvf), D3D_OK);
-        ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 1, 4, 2, indices, D3DFMT_INDEX16, v,
+        ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 1, 4, 2, indices16, D3DFMT_INDEX16, v,
+                                                  sizeof(ScreenVertex)),
+                  D3D_OK);
+        for (int i = 1; i < 5; ++i) {   // the same array changed between draws
+            v[i].y += 26;
+            v[i].color = 0xFF00FF00;
+        }
+        ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 5, 2, indices32, D3DFMT_INDEX32, v,
                                                   sizeof(ScreenVertex)),
                   D3D_OK);
     });
-    EXPECT_EQ(Pixel(40, 20), 0xFF0000FFu);
-    EXPECT_EQ(Pixel(20, 40), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(40, 12), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(20, 20), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(40, 40), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(20, 50), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(2, 2), kClear);
 }
 
 }  // namespace
