@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace d3d8 {
@@ -174,7 +175,6 @@ HRESULT DeviceImpl::Reset(D3DPRESENT_PARAMETERS* params)
     std::lock_guard lock(core_->mutex);
     BufferSetup setup;
     if (FAILED(ResolvePresentParameters(params, buffers_.window, &setup))) return D3DERR_INVALIDCALL;
-    if (!params->hDeviceWindow) setup.window = buffers_.window;
     buffers_ = setup;   // the renderer makes the new buffers when it next draws
     DropFrame();
     ResetStates();
@@ -228,10 +228,13 @@ HRESULT DeviceImpl::Present(const RECT* sourceRect, const RECT* destRect, HWND o
         shown = destRect ? *destRect : RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
         if (int64_t{shown.right} - shown.left != width || int64_t{shown.bottom} - shown.top != height)
             return D3DERR_INVALIDCALL;   // no stretching
-        // Only what lies inside the back buffer is shown.
+        // Only what lies inside the back buffer is shown (64 bits: the rectangles may hold any values).
         const LONG left = std::max<LONG>(read.left, 0), top = std::max<LONG>(read.top, 0);
         const LONG right = std::min<LONG>(read.right, buffers_.width), bottom = std::min<LONG>(read.bottom, buffers_.height);
-        shown = RECT{shown.left + (left - read.left), shown.top + (top - read.top), 0, 0};
+        const auto shift = [](LONG to, LONG from, LONG by) {
+            return static_cast<LONG>(std::clamp<int64_t>(int64_t{to} + by - from, INT32_MIN, INT32_MAX));
+        };
+        shown = RECT{shift(shown.left, read.left, left), shift(shown.top, read.top, top), 0, 0};
         read = RECT{left, top, right, bottom};
         surface = plat::FindSurface(overrideWindow ? overrideWindow : buffers_.window);
         if (!surface || read.right <= read.left || read.bottom <= read.top) {
@@ -241,8 +244,11 @@ HRESULT DeviceImpl::Present(const RECT* sourceRect, const RECT* destRect, HWND o
         const HRESULT result = PlayFrame(read, &pixels);
         if (FAILED(result)) return result;
     }
-    const int width = read.right - read.left;
-    surface->Write(shown.left, shown.top, width, read.bottom - read.top, pixels.data(), width);
+    const int width = read.right - read.left, height = read.bottom - read.top;
+    if (shown.left >= surface->Width() || shown.top >= surface->Height() || int64_t{shown.left} + width <= 0 ||
+        int64_t{shown.top} + height <= 0)
+        return D3D_OK;   // entirely outside the window
+    surface->Write(shown.left, shown.top, width, height, pixels.data(), width);
     return D3D_OK;
 }
 

@@ -196,6 +196,13 @@ TEST_F(DeviceStateTest, PresentCopiesOnlyTheRectangleInsideTheBuffer)
     EXPECT_EQ(Pixel(63, 1), 0xFF0000FFu);
     EXPECT_EQ(Pixel(30, 2), 0xFF000000u);
 
+    // Extreme rectangles are clipped, not overflowed.
+    const RECT far{INT32_MIN, INT32_MIN, INT32_MIN + 8, INT32_MIN + 8}, farDest{INT32_MAX - 8, 0, INT32_MAX, 8};
+    EXPECT_EQ(device_->Present(&far, &far, nullptr, nullptr), D3D_OK);
+    const RECT corner{0, 0, 8, 8};
+    EXPECT_EQ(device_->Present(&corner, &farDest, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(Pixel(0, 0), 0xFF0000FFu);
+
     // No stretching; a window without a surface shows nothing; the override window gets the frame.
     const RECT smaller{0, 0, 8, 8};
     EXPECT_EQ(device_->Present(&view, &smaller, nullptr, nullptr), D3DERR_INVALIDCALL);
