@@ -189,21 +189,29 @@ Image FaceImage()
 
 Image SkyImage(int part, int parts)
 {
-    constexpr int size = 128;
+    constexpr int size = 256;
+    constexpr double unit = size / 128.0;   // heights below are given for a picture 128 high
     Image image(size, size);
     // t runs along the whole panorama: part p covers p .. p + 1. Every wave has a whole number of periods over the
-    // panorama, so the last part joins the first.
-    auto ridge = [&](double t, const double (&amp)[3], int seed) {
+    // panorama, so the last part joins the first. A panel's edge texel may be sampled with the texture wrapped
+    // (the opposite edge of the same picture), so every picture's two edge columns look alike: the ridges pass
+    // through the same height at every part's edge, and clouds thin out toward the edges.
+    auto wave = [&](double t, const double (&amp)[3], int seed) {
         const double turn = 2 * Pi * t / parts;
         return amp[0] * std::sin(turn + seed) + amp[1] * std::sin(3 * turn + 2 * seed) +
                amp[2] * std::sin(7 * turn + 3 * seed);
+    };
+    auto ridge = [&](double t, const double (&amp)[3], int seed) {
+        const double f = t - std::floor(t);
+        return wave(t, amp, seed) - (1 - f) * wave(std::floor(t), amp, seed) - f * wave(std::floor(t) + 1, amp, seed);
     };
     const double farAmp[3] = {10, 7, 3}, nearAmp[3] = {6, 4, 3};
     for (int x = 0; x < size; ++x) {
         const double t = part + (x + 0.5) / size;
         const double farTop = 70 - ridge(t, farAmp, 1);
         const double nearTop = 88 - ridge(t, nearAmp, 2);
-        for (int y = 0; y < size; ++y) {
+        for (int row = 0; row < size; ++row) {
+            const double y = (row + 0.5) / unit;
             Rgba c;
             if (y >= 104) {
                 c = Colour(92, 124, 64);
@@ -215,11 +223,12 @@ Image SkyImage(int part, int parts)
             } else {
                 const double h = y / 90.0;
                 c = Colour(84 + 110 * h, 136 + 84 * h, 210 + 36 * h);
-                const double cloud = Noise(t * size, y * 2.0, 16, parts * size, 13);
+                const double edge = std::min(t - part, part + 1 - t) * 128;   // texels of 128 to the nearer edge
+                const double cloud = Noise(t * 128, y * 2.0, 16, parts * 128, 13) - 0.4 * std::max(0.0, 1 - edge / 24);
                 if (y < 56 && cloud > 0.68) c = Colour(246, 248, 252);
                 else if (y < 56 && cloud > 0.64) c = Colour(222, 234, 248);
             }
-            image.At(x, y) = c;
+            image.At(x, row) = c;
         }
     }
     return image;

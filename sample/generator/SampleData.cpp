@@ -97,11 +97,11 @@ constexpr int SkyParts = 4;
 // Mesh table numbers.
 enum : int16_t { MeshWall, MeshCrystal };
 
-constexpr int SampleSize = 16;
-constexpr int PathRow = 4, PathColumn = 8, WallRow = 13;
+constexpr int SampleColumns = 16, SampleRows = 20;
+constexpr int PathRow = 7, PathColumn = 8, WallRow = 16;
 
-bool InPond(int col, int row) { return col >= 3 && col <= 5 && row >= 8 && row <= 10; }
-bool NearPond(int col, int row) { return col >= 2 && col <= 6 && row >= 7 && row <= 11; }
+bool InPond(int col, int row) { return col >= 3 && col <= 5 && row >= 10 && row <= 12; }
+bool NearPond(int col, int row) { return col >= 2 && col <= 6 && row >= 9 && row <= 13; }
 bool OnPath(int col, int row) { return (row == PathRow && col >= 1 && col <= 14) || col == PathColumn; }
 
 // A unit octahedron with flat sides (each side its own three corners), wound clockwise as seen from outside.
@@ -146,22 +146,22 @@ fixture::XFile OneMesh(fixture::XMesh mesh)
 fixture::MapBuilder SampleMapBuilder()
 {
     fixture::MapBuilder map;
-    map.Size(SampleSize, SampleSize).Header([](TslMapHeader& h) {
-        h.focusAngleV = 30;
+    map.Size(SampleColumns, SampleRows).Header([](TslMapHeader& h) {
+        h.focusAngleV = 22;
         h.focusAngleH = 180;
-        h.focusDistance = 450;
-        h.dispBlocks[0] = 8;
+        h.focusDistance = 650;
+        h.dispBlocks[0] = 10;
         h.dispBlocks[1] = 2;
-        h.dispBlocks[2] = 8;
+        h.dispBlocks[2] = 10;
         h.mapPos[0] = PathColumn;
-        h.mapPos[2] = 2;
+        h.mapPos[2] = 4;
         const uint8_t sky[4] = {150, 190, 228, 200};
         std::memcpy(h.bgColor, sky, 4);
         h.waterLevel = 3;
         h.waterDelay = 6;
         h.bgTexEnable = 0xFF;
         for (int slot = 0; slot < 8; ++slot) h.bgTexNo[slot] = int16_t(TexSky0 + slot % SkyParts);
-        h.bgFlags = TslFlag::FILTER_LINEAR;
+        h.bgFlags = 0;   // nearest texels: a linear filter would blend each panel's edges into a seam
         h.bgPosY = -30;
     });
     map.Texture("texture\\grass.bmp").Texture("texture\\paving.png").Texture("texture\\sand.bmp");
@@ -172,8 +172,8 @@ fixture::MapBuilder SampleMapBuilder()
     map.Chara(".\\MrlSmpl.mrl");
 
     // The ground, the pond and the path.
-    for (int row = 0; row < SampleSize; ++row) {
-        for (int col = 0; col < SampleSize; ++col) {
+    for (int row = 0; row < SampleRows; ++row) {
+        for (int col = 0; col < SampleColumns; ++col) {
             const int16_t ground = OnPath(col, row) ? TexPaving : NearPond(col, row) ? TexSand : TexGrass;
             map.Add(col, row, Floor(ground, Shown | TslFlag::FILTER_LINEAR));
             if (!InPond(col, row)) continue;
@@ -186,7 +186,7 @@ fixture::MapBuilder SampleMapBuilder()
     }
 
     // A brick wall across the map with a gate where the path goes through, and a pillar on each side of it.
-    for (int col = 1; col < SampleSize - 1; ++col) {
+    for (int col = 1; col < SampleColumns - 1; ++col) {
         if (col == PathColumn) continue;
         const TslBlockObject wall = fixture::MeshObject(MeshWall, {0, 30, 0}, {0, 0, 0}, {100, 60, 24}, Solid);
         map.Add(col, WallRow, Titled(Scaled(wall, 100, 60, 24), "石壁"));
@@ -198,8 +198,8 @@ fixture::MapBuilder SampleMapBuilder()
     }
 
     // Trees: bottom-anchored billboards with a DDS picture that has alpha (drawn sorted by distance).
-    const int trees[][2] = {{2, 2}, {4, 1}, {12, 2}, {14, 6}, {13, 10}, {2, 12}, {6, 11},
-                            {10, 11}, {1, 6}, {15, 15}, {3, 15}, {12, 15}, {15, 1}};
+    const int trees[][2] = {{2, 2},  {4, 1},   {12, 2},  {14, 6},  {13, 12}, {2, 15}, {6, 14}, {10, 14},
+                            {1, 8},  {15, 18}, {3, 18},  {12, 18}, {15, 1},  {6, 19}, {9, 19}, {14, 10}};
     for (const auto& t : trees)
         map.Add(t[0], t[1], Titled(Pane(TexTree, 80, 0, 120, false, Solid | TslFlag::BILLBOARD |
                                                                           TslFlag::BILLBOARD_BOTTOM),
@@ -209,18 +209,18 @@ fixture::MapBuilder SampleMapBuilder()
     for (bool front : {true, false}) {
         TslBlockObject glass = Pane(TexGlass, 90, 4, 84, front, Solid | TslFlag::FILTER_LINEAR);
         glass.texture.diffuse[3] = -0.5;
-        map.Add(11, 10, Titled(glass, "ガラス"));
+        map.Add(11, 12, Titled(glass, "ガラス"));
     }
 
     // A crystal turning on a pedestal, with a faint flash.
-    map.Add(11, 7, Titled(Scaled(fixture::MeshObject(MeshWall, {0, 20, 0}, {0, 0, 0}, {40, 40, 40}, Solid), 40, 40,
+    map.Add(11, 9, Titled(Scaled(fixture::MeshObject(MeshWall, {0, 20, 0}, {0, 0, 0}, {40, 40, 40}, Solid), 40, 40,
                                  40),
                           "台座"));
     TslBlockObject crystal =
         Scaled(fixture::MeshObject(MeshCrystal, {0, 72, 0}, {}, {}, Shown | TslFlag::ROTATION), 14, 24, 14);
     crystal.mesh.angle[1] = 4;
     crystal.shines = 0.12;
-    map.Add(11, 7, Titled(crystal, "水晶"));
+    map.Add(11, 9, Titled(crystal, "水晶"));
 
     // The guide waves at the start; a message object stands beside it.
     TslBlockObject guide = fixture::CharaObject(0, WaveMotion, {0, 0, 0}, {0, 50, 0}, {40, 100, 40},
@@ -229,8 +229,8 @@ fixture::MapBuilder SampleMapBuilder()
     guide.chara.diffuse[0] = -0.25;
     guide.chara.diffuse[1] = 0.1;
     guide.chara.diffuse[2] = -0.3;
-    map.Add(6, 3, Titled(guide, "案内人"));
-    map.Add(6, 3, Titled(fixture::MessageObject("ようこそ。矢印キーで歩けます。"), "案内"));
+    map.Add(6, 6, Titled(guide, "案内人"));
+    map.Add(6, 6, Titled(fixture::MessageObject("ようこそ。矢印キーで歩けます。"), "案内"));
     return map;
 }
 
