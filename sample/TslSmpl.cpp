@@ -69,26 +69,25 @@ void SetViewRect()
     R.TslDx8_ViewRect_Set(g_SampleClientRect);
 }
 
-// Shows the failure and asks the window procedure to clean up and end the program once the loop runs.
-void Fail(const char* text, UINT icon)
-{
-    MessageBoxA(g_SampleWnd, text, SampleTitle, MB_OK | icon);
-    PostMessageA(g_SampleWnd, WM_DESTROY, 0, 0);
-}
+void Tell(const char* text, UINT icon) { MessageBoxA(g_SampleWnd, text, SampleTitle, MB_OK | icon); }
 
-// Loads the sample map and sets view, sort buffer and camera from it.
-void LoadMap()
+// Once the loop runs, the window procedure cleans up and ends the program.
+void EndWhenTheLoopRuns() { PostMessageA(g_SampleWnd, WM_DESTROY, 0, 0); }
+
+// Loads the sample map and sets view, sort buffer and camera from it. False when it cannot be loaded.
+bool LoadMap()
 {
     R.TslDx8_Map_Init(&g_SampleMap);
     if (R.TslDx8_Map_Load(&g_SampleMap, MapFile, "") != 0) {
-        Fail(MapFailed, 0);
-        return;
+        Tell(MapFailed, 0);
+        return false;
     }
     std::memcpy(&g_SampleHeaderBackup, &g_SampleMap.header, sizeof g_SampleHeaderBackup);
     const TslMapHeader& h = g_SampleMap.header;
     R.TslDx8_View_Set(int8_t(h.cullMode), int8_t(h.rightHanded), int8_t(h.axisFlags));
     R.TslDx8_SortBuf_Create(h.sortBufSize);
     R.TslDx8_Map_FocusMove(&g_SampleMap, 0, 0, 0, 0);
+    return true;
 }
 
 // Loads the player character and places it at the focus point, facing 0, walking. False when it cannot be loaded.
@@ -96,7 +95,7 @@ bool LoadPlayer()
 {
     R.TslDx8_Chara_Init(&g_SamplePlayer);
     if (R.TslDx8_Chara_Load(&g_SamplePlayer, CharaFile, "") != 0) {
-        Fail(CharaFailed, 0);
+        Tell(CharaFailed, 0);
         return false;
     }
     for (int a = 0; a < 3; ++a) {
@@ -320,11 +319,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int cmdShow)
     if (!RegisterWindowClass(instance)) return 0;
     g_SampleWnd = CreateMainWindow(instance);
     if (R.TslDx8_Device_Init(g_SampleWnd) == -1) {
-        Fail(DirectXFailed, MB_ICONERROR);
+        Tell(DirectXFailed, MB_ICONERROR);
+        EndWhenTheLoopRuns();
     } else {
         SetViewRect();
-        LoadMap();
-        LoadPlayer();
+        // The character is loaded (and its failure told) also when the map failed. The end is posted only after
+        // both: a WM_DESTROY posted earlier would run inside the character's message box, whose loop would then
+        // meet the quit message and close the box before it could be read.
+        const bool mapLoaded = LoadMap();
+        const bool playerLoaded = LoadPlayer();
+        if (!mapLoaded || !playerLoaded) EndWhenTheLoopRuns();
     }
     SetTimer(g_SampleWnd, TimerId, TimerMs, SampleTimerProc);
     ShowWindow(g_SampleWnd, cmdShow);

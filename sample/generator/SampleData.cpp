@@ -75,18 +75,9 @@ std::vector<uint8_t> MapFileBytes(fixture::OwnedMap& map)
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-// The character file and its part meshes (and the face texture beside them).
 void AddFigure(std::vector<DataFile>& files)
 {
-    fixture::TempFolder folder;
-    files.push_back({"MrlSmpl.mrl", FileBytes(fixture::WriteChara(folder, "MrlSmpl.mrl", FigureChara()))});
-    for (const FigureMesh& mesh : FigureMeshes()) {
-        std::string path = mesh.name;
-        for (char& c : path)
-            if (c == '\\') c = '/';
-        files.push_back({path, Bytes(fixture::XText(mesh.file))});
-    }
-    files.push_back({"chara/face.bmp", fixture::BmpBytes(FaceImage())});
+    for (DataFile& file : FigureFiles()) files.push_back(std::move(file));
 }
 
 // ---- The sample map ----
@@ -305,9 +296,24 @@ std::vector<DataFile> StillFiles()
     std::vector<DataFile> files = {{"TslSmpl.tsl", MapFileBytes(map)}};
     AddFigure(files);
     fixture::XMesh wall = fixture::XCube(1);
-    wall.materials = {fixture::XColour(0.75f, 0.75f, 0.75f)};
+    wall.materials = {fixture::XColour(0.9f, 0.75f, 0.1f)};   // yellow: no floor colour
     wall.faceMaterials.assign(wall.faces.size(), 0);
     files.push_back({"wall.x", Bytes(fixture::XText(OneMesh(wall)))});
+    return files;
+}
+
+std::vector<DataFile> FigureFiles()
+{
+    fixture::TempFolder folder;
+    std::vector<DataFile> files = {
+        {"MrlSmpl.mrl", FileBytes(fixture::WriteChara(folder, "MrlSmpl.mrl", FigureChara()))}};
+    for (const FigureMesh& mesh : FigureMeshes()) {
+        std::string path = mesh.name;
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        files.push_back({path, Bytes(fixture::XText(mesh.file))});
+    }
+    files.push_back({"chara/face.bmp", fixture::BmpBytes(FaceImage())});
     return files;
 }
 

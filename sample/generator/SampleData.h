@@ -20,11 +20,14 @@ struct DataFile {
 std::vector<DataFile> SampleFiles();
 
 // The still map: 12 x 12 blocks of 100 whose floor colour tells the cell (red by column % 3, green by row % 3,
-// each 1, 128 or 255, blue 128), a BLOCKING wall along column 8, the camera straight along +Z from behind, the
+// each 1, 128 or 255, blue 128), a BLOCKING wall along column 6, the camera straight along +Z from behind, the
 // player at column 4, row 5; plus the character.
 std::vector<DataFile> StillFiles();
-inline constexpr int StillWallColumn = 8;
+inline constexpr int StillWallColumn = 6;
 inline constexpr int StillStartColumn = 4, StillStartRow = 5;
+
+// The character file "MrlSmpl.mrl" with its part meshes (folder chara) and their texture.
+std::vector<DataFile> FigureFiles();
 
 // Writes the files into folder, creating folders as needed. Throws std::runtime_error when a file cannot be
 // written.
