@@ -130,18 +130,6 @@ DeviceImpl::~DeviceImpl()
     gl_.reset();
 }
 
-ULONG DeviceImpl::AddRef()
-{
-    return references_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-ULONG DeviceImpl::Release()
-{
-    const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-}
-
 void DeviceImpl::ResetStates()
 {
     renderStates_ = RenderStates{buffers_.depth ? DWORD{D3DZB_TRUE} : DWORD{D3DZB_FALSE},

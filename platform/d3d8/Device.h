@@ -4,6 +4,7 @@
 
 #include "GlContext.h"
 #include "GlRenderer.h"
+#include "RefCounted.h"
 #include "Texture.h"
 #include "VertexPipeline.h"
 
@@ -23,13 +24,11 @@ struct BufferSetup {
 // D3D_OK with *setup filled, or D3DERR_INVALIDCALL.
 HRESULT ResolvePresentParameters(const D3DPRESENT_PARAMETERS* params, HWND focusWindow, BufferSetup* setup);
 
-class DeviceImpl final : public IDirect3DDevice8 {
+class DeviceImpl final : public RefCounted<IDirect3DDevice8> {
 public:
     // D3D_OK and *device, or D3DERR_NOTAVAILABLE when the context cannot draw.
     static HRESULT Create(std::unique_ptr<GlContext> gl, const BufferSetup& setup, IDirect3DDevice8** device);
 
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
     HRESULT BeginScene() override;
@@ -82,7 +81,6 @@ private:
     HRESULT PlayFrame(const RECT& read, std::vector<uint32_t>* pixels);
 
     std::shared_ptr<DeviceCore> core_ = std::make_shared<DeviceCore>();
-    std::atomic<ULONG> references_{1};
     std::unique_ptr<GlContext> gl_;
     GlRenderer renderer_;
     BufferSetup buffers_;

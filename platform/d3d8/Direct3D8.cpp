@@ -1,22 +1,12 @@
 #include "Device.h"
-
-#include <atomic>
+#include "RefCounted.h"
 
 namespace d3d8 {
 
 namespace {
 
-class Direct3DImpl final : public IDirect3D8 {
+class Direct3DImpl final : public RefCounted<IDirect3D8> {
 public:
-    ULONG AddRef() override { return references_.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-    ULONG Release() override
-    {
-        const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0) delete this;
-        return left;
-    }
-
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override
     {
         if (adapter != D3DADAPTER_DEFAULT || !mode) return D3DERR_INVALIDCALL;
@@ -44,7 +34,6 @@ public:
 
 private:
     ~Direct3DImpl() override = default;
-    std::atomic<ULONG> references_{1};
 };
 
 }  // namespace

@@ -45,18 +45,6 @@ TextureImpl::TextureImpl(std::shared_ptr<DeviceCore> core, std::vector<LevelSize
     data_->texels = std::move(texels);
 }
 
-ULONG TextureImpl::AddRef()
-{
-    return references_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-ULONG TextureImpl::Release()
-{
-    const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-}
-
 DWORD TextureImpl::GetLevelCount()
 {
     return static_cast<DWORD>(data_->levelSizes.size());

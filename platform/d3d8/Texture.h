@@ -2,6 +2,7 @@
 // IDirect3DTexture8: texels on the CPU, uploaded by the renderer when a frame that uses them is presented.
 
 #include "Frame.h"
+#include "RefCounted.h"
 
 #include <atomic>
 #include <memory>
@@ -16,13 +17,11 @@ struct DeviceCore {
     std::shared_ptr<GlGarbage> garbage = std::make_shared<GlGarbage>();
 };
 
-class TextureImpl final : public IDirect3DTexture8 {
+class TextureImpl final : public RefCounted<IDirect3DTexture8> {
 public:
     // A texture of that format with one store for the given level sizes, all texels 0. Throws std::bad_alloc.
     TextureImpl(std::shared_ptr<DeviceCore> core, std::vector<LevelSize> levels, D3DFORMAT format, D3DPOOL pool);
 
-    ULONG AddRef() override;
-    ULONG Release() override;
     DWORD GetLevelCount() override;
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
@@ -35,7 +34,6 @@ public:
 private:
     ~TextureImpl() override = default;
 
-    std::atomic<ULONG> references_{1};
     std::shared_ptr<DeviceCore> core_;
     std::shared_ptr<TextureData> data_;
 };

@@ -327,14 +327,9 @@ TEST(D3d8Lifetime, TexturesMayOutliveTheirDevice)
 {
     FakeWindow window(16, 16);
     Ref<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
-    D3DPRESENT_PARAMETERS params = WindowedParams();
-    Ref<IDirect3DDevice8> device, other;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, window.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
-                                device.Out()),
-              D3D_OK);
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, window.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
-                                other.Out()),
-              D3D_OK);
+    Ref<IDirect3DDevice8> device = CreateRefDevice(d3d.p, window.Handle());
+    Ref<IDirect3DDevice8> other = CreateRefDevice(d3d.p, window.Handle());
+    ASSERT_TRUE(device && other);
     Ref<IDirect3DTexture8> texture;
     ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out()), D3D_OK);
     EXPECT_EQ(other->SetTexture(0, texture.p), D3DERR_INVALIDCALL);   // not this device's
@@ -370,10 +365,8 @@ TEST(D3d8Lifetime, DevicesMayBeReleasedAtExit)
         }
     } holder;
     holder.d3d = Ref<IDirect3D8>(Direct3DCreate8(D3D_SDK_VERSION));
-    D3DPRESENT_PARAMETERS params = WindowedParams();
-    ASSERT_EQ(holder.d3d->CreateDevice(0, D3DDEVTYPE_REF, window.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                       &params, holder.device.Out()),
-              D3D_OK);
+    holder.device = CreateRefDevice(holder.d3d.p, window.Handle());
+    ASSERT_TRUE(holder.device);
     ASSERT_EQ(holder.device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, holder.texture.Out()), D3D_OK);
     ASSERT_EQ(holder.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
     ASSERT_EQ(holder.device->BeginScene(), D3D_OK);

@@ -26,14 +26,21 @@ D3DPRESENT_PARAMETERS WindowedParams()
 
 DeviceTest::DeviceTest(int width, int height) : window_(width, height) {}
 
+Ref<IDirect3DDevice8> CreateRefDevice(IDirect3D8* d3d, HWND window)
+{
+    Ref<IDirect3DDevice8> device;
+    D3DPRESENT_PARAMETERS params = WindowedParams();
+    EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, device.Out()),
+              D3D_OK);
+    return device;
+}
+
 void DeviceTest::SetUp()
 {
     d3d_ = Ref<IDirect3D8>(Direct3DCreate8(D3D_SDK_VERSION));
     ASSERT_TRUE(d3d_);
-    D3DPRESENT_PARAMETERS params = WindowedParams();
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_REF, window_.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
-                                 device_.Out()),
-              D3D_OK);
+    device_ = CreateRefDevice(d3d_.p, window_.Handle());
+    ASSERT_TRUE(device_);
 }
 
 void DeviceTest::Frame(D3DCOLOR clearColor, const std::function<void()>& draw)

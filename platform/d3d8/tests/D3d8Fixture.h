@@ -60,6 +60,9 @@ template <typename T> struct Ref {
     explicit operator bool() const { return p != nullptr; }
 };
 
+// A software (reference) device on the window; none, with a test failure, when it cannot be made.
+Ref<IDirect3DDevice8> CreateRefDevice(IDirect3D8* d3d, HWND window);
+
 // The software device on a fake window of width x height (the back buffer takes the client size).
 class DeviceTest : public ::testing::Test {
 protected:

@@ -91,11 +91,8 @@ TEST(D3d8Threads, TheUiThreadLoadsWhileTheRenderThreadDraws)
 {
     FakeWindow window(32, 32);
     Ref<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
-    D3DPRESENT_PARAMETERS params = WindowedParams();
-    Ref<IDirect3DDevice8> device;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, window.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
-                                device.Out()),
-              D3D_OK);
+    Ref<IDirect3DDevice8> device = CreateRefDevice(d3d.p, window.Handle());
+    ASSERT_TRUE(device);
     auto red = SolidTexture(device.p, 0xFFFF0000);
     {
         RenderThread render;
@@ -105,6 +102,7 @@ TEST(D3d8Threads, TheUiThreadLoadsWhileTheRenderThreadDraws)
         // Paused: the UI thread replaces the texture and resizes the buffers.
         auto green = SolidTexture(device.p, 0xFF00FF00);
         red.reset();
+        D3DPRESENT_PARAMETERS params = WindowedParams();
         params.BackBufferWidth = params.BackBufferHeight = 24;
         ASSERT_EQ(device->Reset(&params), D3D_OK);
         render.Run([&] { DrawTexturedFrame(device.p, green.p, 24); });
@@ -124,11 +122,8 @@ TEST(D3d8Threads, TexturesPassBetweenThreadsWhileFramesAreDrawn)
 {
     FakeWindow window(16, 16);
     Ref<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
-    D3DPRESENT_PARAMETERS params = WindowedParams();
-    Ref<IDirect3DDevice8> device;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, window.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
-                                device.Out()),
-              D3D_OK);
+    Ref<IDirect3DDevice8> device = CreateRefDevice(d3d.p, window.Handle());
+    ASSERT_TRUE(device);
     constexpr int kTextures = 12;
     const auto colorOf = [](int i) { return 0xFF000000u | static_cast<D3DCOLOR>(i * 0x101010); };
 
