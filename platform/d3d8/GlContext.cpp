@@ -115,10 +115,11 @@ std::unique_ptr<GlContext> GlContext::Create(GlKind kind)
         if (display == EGL_NO_DISPLAY || !InitialiseDisplay(display) ||
             !HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
             continue;
+        bool software = DisplayIsSoftware(display);
+        if (software && !wantSoftware) continue;   // known without making a context
         const EGLContext context = CreateCoreContext(display);
         if (context == EGL_NO_CONTEXT) continue;
         std::unique_ptr<GlContext> gl(new GlContext(display, context));
-        bool software = DisplayIsSoftware(display);
         {
             ScopedCurrent current(*gl);
             if (!current.Ok()) continue;   // gl's destructor destroys the context
