@@ -4,20 +4,12 @@
 
 #include "Cp932.h"
 
-#include <cstring>
 #include <new>
 #include <string>
 
 namespace {
 
 constexpr D3DCOLOR kCharaAmbient = 0xff3c3c3c;
-
-// A fixed-size text field equals text exactly: the field may lack its terminator when every byte is used.
-template <size_t N> bool FieldEquals(const char (&field)[N], const char* text)
-{
-    const size_t length = plat::FieldLength(field, N);
-    return std::strlen(text) == length && std::memcmp(field, text, length) == 0;
-}
 
 // The motion curMotion names, or none when it lies outside the motion table.
 const MrlMotion* SelectedMotion(const TslDx8CharaInstance& inst)
@@ -133,7 +125,7 @@ bool TslDx8Chara::TslDx8_Chara_MotionSet(TslDx8CharaInstance* inst, const char* 
     inst->drawable = 0;
     if (!name || !inst->motions) return false;
     for (int i = 0; i < inst->header.motionCount; ++i) {
-        if (!FieldEquals(inst->motions[i].name, name)) continue;
+        if (!plat::SameFieldText(inst->motions[i].name, sizeof inst->motions[i].name, name)) continue;
         inst->curMotion = i;
         inst->curFrameCount = inst->motions[i].frameCount;
         inst->curFrame = 0;
@@ -164,7 +156,7 @@ bool TslDx8Chara::TslDx8_Chara_FrameIs(const TslDx8CharaInstance* inst, const ch
 {
     if (!inst || !label) return false;
     const MrlFrame* frame = CurrentFrame(*inst);
-    return frame && FieldEquals(frame->label, label);
+    return frame && plat::SameFieldText(frame->label, sizeof frame->label, label);
 }
 
 bool TslDx8Chara::TslDx8_Chara_Draw(TslDx8CharaInstance* inst)

@@ -83,7 +83,9 @@ HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATR
 {
     const char* name = state == D3DTS_VIEW ? "VIEW" : state == D3DTS_PROJECTION ? "PROJECTION" : "WORLD";
     const HRESULT result = Record(std::string("Transform ") + name);
-    if (result == D3D_OK) (state == D3DTS_VIEW ? log_.view : state == D3DTS_PROJECTION ? log_.projection : log_.world) = *matrix;
+    if (result != D3D_OK) return result;
+    D3DMATRIX& kept = state == D3DTS_VIEW ? log_.view : state == D3DTS_PROJECTION ? log_.projection : log_.world;
+    kept = *matrix;
     return result;
 }
 

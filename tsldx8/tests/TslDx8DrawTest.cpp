@@ -296,7 +296,8 @@ TEST(TslDx8WithoutDevice, DrawersAndLoadersFailViewAndEyeKeepTheirValues)
     EXPECT_FALSE(r.TslDx8_Billboard_Draw(0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, &texture));
     EXPECT_FALSE(r.TslDx8_Line_Draw(0, 0, 0, 1, 1, 1, 0));
     EXPECT_FALSE(r.TslDx8_Sprite_Draw(0, 0, 1, 1, 0, 0, &texture));
-    EXPECT_FALSE(r.TslDx8_Mesh_Draw(&mesh, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0));
+    EXPECT_FALSE(
+        r.TslDx8_Mesh_Draw(&mesh, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0));
     r.TslDx8_World_Set(1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
     r.TslDx8_World_Reset();
     EXPECT_FALSE(r.TslDx8_Texture_Load(image.c_str(), &texture));

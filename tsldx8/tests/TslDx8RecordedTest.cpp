@@ -338,12 +338,16 @@ std::vector<DrawerCase> DrawerCases()
          {"Texture none", "FVF 0x42", "Draw TRIANGLELIST 1"},
          join({coloured(kC0), coloured(kC1), coloured(kC2)})},
         {"TexQuad",
-         [](TslDx8Chara& r, const TslDx8Texture* t) { return r.TslDx8_TexQuad_Draw(kC0, kC1, kC2, kC3, kColour, 0, t); },
+         [](TslDx8Chara& r, const TslDx8Texture* t) {
+             return r.TslDx8_TexQuad_Draw(kC0, kC1, kC2, kC3, kColour, 0, t);
+         },
          {"Texture set", "FVF 0x142", "Draw TRIANGLELIST 2"},
          join({textured(kC2, 1, 1), textured(kC3, 0, 1), textured(kC1, 0, 0), textured(kC1, 0, 0),
                textured(kC0, 1, 0), textured(kC2, 1, 1)})},
         {"TexQuad mirrored",
-         [](TslDx8Chara& r, const TslDx8Texture* t) { return r.TslDx8_TexQuad_Draw(kC0, kC1, kC2, kC3, kColour, 1, t); },
+         [](TslDx8Chara& r, const TslDx8Texture* t) {
+             return r.TslDx8_TexQuad_Draw(kC0, kC1, kC2, kC3, kColour, 1, t);
+         },
          {"Texture set", "FVF 0x142", "Draw TRIANGLELIST 2"},
          join({textured(kC2, 0, 1), textured(kC3, 1, 1), textured(kC1, 1, 0), textured(kC1, 1, 0),
                textured(kC0, 0, 0), textured(kC2, 0, 1)})},
