@@ -57,6 +57,14 @@ fixture::XFile OneMesh(fixture::XMesh mesh)
     return file;
 }
 
+fixture::XFile QuadFile(float size, const fixture::XMaterial& material)
+{
+    fixture::XMesh quad = fixture::XQuad(size);
+    quad.materials = {material};
+    quad.faceMaterials = {0};
+    return OneMesh(quad);
+}
+
 uint32_t Rgb(float r, float g, float b)
 {
     const auto level = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };

@@ -53,6 +53,13 @@ constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, k
 
 // An .x file holding just this mesh.
 fixture::XFile OneMesh(fixture::XMesh mesh);
+// An .x file of one size x size quad facing the default camera, all of it in the one material.
+fixture::XFile QuadFile(float size, const fixture::XMaterial& material);
+
+// Level of a grey (0.5) material lit by the head light straight on under the view's ambient 0x40: ambient
+// (= diffuse) x (0x40 / 255 + 0.2) + diffuse x 0.8.
+constexpr float kViewAmbientLight = 64.0f / 255 + 0.2f;
+constexpr float kLitGrey = 0.5f * kViewAmbientLight + 0.5f * 0.8f;
 
 // 0xFFRRGGBB of the three channels given as 0..1 levels.
 uint32_t Rgb(float r, float g, float b);

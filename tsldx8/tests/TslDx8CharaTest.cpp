@@ -60,10 +60,7 @@ protected:
 
     void WriteQuad(const std::string& name, float red, float green, float blue)
     {
-        fixture::XMesh quad = fixture::XQuad(1);
-        quad.materials = {fixture::XColour(red, green, blue)};
-        quad.faceMaterials = {0};
-        fixture::WriteX(folder_, name, OneMesh(quad));
+        fixture::WriteX(folder_, name, QuadFile(1, fixture::XColour(red, green, blue)));
     }
     int Load(TslDx8CharaInstance* inst, const fixture::CharaDesc& chara, const char* code = "abc")
     {

@@ -176,15 +176,13 @@ TEST_F(RendererTest, SpritesShowTheTextureAndBlendByMode)
 
 TEST_F(RendererTest, MeshesAreLitByTheHeadLightWithTheirMaterialsPlusTheOffsets)
 {
-    fixture::XMesh quad = fixture::XQuad(4);
-    quad.materials = {fixture::XColour(0.5f, 0.5f, 0.5f)};
-    quad.faceMaterials = {0};
+    const std::string grey = fixture::WriteX(folder_, "quad.x", QuadFile(4, fixture::XColour(0.5f, 0.5f, 0.5f)));
     TslDx8Mesh mesh{};
-    ASSERT_TRUE(r.TslDx8_Mesh_Load(fixture::WriteX(folder_, "quad.x", OneMesh(quad)).c_str(), &mesh));
+    ASSERT_TRUE(r.TslDx8_Mesh_Load(grey.c_str(), &mesh));
 
     // colour = ambient x (0x40 / 255 + 0.2) + diffuse x 0.8 for a face turned to the light; alpha = diffuse alpha.
     // The loaded material's ambient is its diffuse, 0.5.
-    const float lit = 0.5f * (64.0f / 255 + 0.2f) + 0.5f * 0.8f;
+    const float lit = kLitGrey, ambientLight = kViewAmbientLight;
     const struct {
         const char* what;
         std::array<double, 4> ambient, diffuse;
@@ -194,10 +192,10 @@ TEST_F(RendererTest, MeshesAreLitByTheHeadLightWithTheirMaterialsPlusTheOffsets)
         {"no offsets", {0, 0, 0, 0}, {0, 0, 0, 0}, kClear, Rgb(lit, lit, lit)},
         {"diffuse raised", {0, 0, 0, 0}, {0.25, 0.25, 0.25, 0}, kClear, Rgb(lit + 0.2f, lit + 0.2f, lit + 0.2f)},
         {"ambient raised", {0.5, 0.5, 0.5, 0}, {0, 0, 0, 0}, kClear,
-         Rgb(lit + 0.5f * (64.0f / 255 + 0.2f), lit + 0.5f * (64.0f / 255 + 0.2f), lit + 0.5f * (64.0f / 255 + 0.2f))},
+         Rgb(lit + 0.5f * ambientLight, lit + 0.5f * ambientLight, lit + 0.5f * ambientLight)},
         {"red diffuse taken away", {0, 0, 0, 0}, {-0.5, 0, 0, 0}, kClear, Rgb(lit - 0.4f, lit, lit)},
         {"ambient below zero is not clamped", {-1, 0, 0, 0}, {0, 0, 0, 0}, kClear,
-         Rgb(lit - 1.0f * (64.0f / 255 + 0.2f), lit, lit)},
+         Rgb(lit - ambientLight, lit, lit)},
         {"half the diffuse alpha blends over black", {0, 0, 0, 0}, {0, 0, 0, -0.5}, 0xFF000000,
          Rgb(lit / 2, lit / 2, lit / 2)},
     };
@@ -220,11 +218,9 @@ TEST_F(RendererTest, MeshesAreLitByTheHeadLightWithTheirMaterialsPlusTheOffsets)
 
 TEST_F(RendererTest, ViewSetAfterAResetRestoresEveryStateWithTheStoredBytes)
 {
-    fixture::XMesh quad = fixture::XQuad(4);
-    quad.materials = {fixture::XColour(0.5f, 0.5f, 0.5f)};
-    quad.faceMaterials = {0};
+    const std::string grey = fixture::WriteX(folder_, "quad.x", QuadFile(4, fixture::XColour(0.5f, 0.5f, 0.5f)));
     TslDx8Mesh mesh{};
-    ASSERT_TRUE(r.TslDx8_Mesh_Load(fixture::WriteX(folder_, "quad.x", OneMesh(quad)).c_str(), &mesh));
+    ASSERT_TRUE(r.TslDx8_Mesh_Load(grey.c_str(), &mesh));
     ASSERT_TRUE(r.TslDx8_View_Set(1, 0, 0));
 
     r.presentParams.BackBufferWidth = r.presentParams.BackBufferHeight = 48;   // as a window resize does
@@ -270,14 +266,13 @@ TEST_F(RendererTest, ViewSetAfterAResetRestoresEveryStateWithTheStoredBytes)
 
     // The quad faces the camera clockwise, so the restored cull state (clockwise) removes it; without culling it
     // is lit as before the reset.
-    const float lit = 0.5f * (64.0f / 255 + 0.2f) + 0.5f * 0.8f;
     for (const int8_t cull : {-1, 0}) {
         r.TslDx8_View_Set(cull, -1, -1);
         Frame([&] {
             LightFromEye();
             r.TslDx8_Mesh_Draw(&mesh, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
         });
-        EXPECT_TRUE(ColorNear(Pixel(24, 24), cull == 0 ? Rgb(lit, lit, lit) : kClear)) << int(cull);
+        EXPECT_TRUE(ColorNear(Pixel(24, 24), cull == 0 ? Rgb(kLitGrey, kLitGrey, kLitGrey) : kClear)) << int(cull);
     }
     r.TslDx8_Mesh_Release(&mesh);
 }

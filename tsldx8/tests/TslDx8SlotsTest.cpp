@@ -16,10 +16,7 @@ namespace {
 // A 4 x 4 quad facing the camera with one white material naming textureName (empty: none).
 fixture::XFile TexturedQuad(const std::string& textureName)
 {
-    fixture::XMesh quad = fixture::XQuad(4);
-    quad.materials = {fixture::XColour(1, 1, 1, 1, textureName)};
-    quad.faceMaterials = {0};
-    return OneMesh(quad);
+    return QuadFile(4, fixture::XColour(1, 1, 1, 1, textureName));
 }
 
 std::vector<float> VertexNormal(ID3DXMesh* mesh, DWORD vertex)
