@@ -20,7 +20,7 @@ using w32::headless::Bench;
 
 // The test map: 6 x 6 blocks of 100, the player at column 2, row 2, the camera behind it (from -Z). Every cell has
 // a green floor; an upright BLOCKING quad stands 28 units in front (+Z) of the start, so the first step up is
-// blocked.
+// blocked. It was saved in an edit mode in which the editor hides the current block's selected (first) object.
 constexpr uint32_t FloorColour = 0x80FF80;   // RGB; diffuse (0, 0.5, 0): bytes 128, 255, 128
 constexpr uint32_t Background = 0x000000;    // the default bgColor
 
@@ -34,6 +34,7 @@ std::string TestMap(const fixture::TempFolder& folder, int16_t effectStart = 0)
         h.mapPos[0] = 2;
         h.mapPos[2] = 2;
         h.effectStart = effectStart;
+        h.editMode = 3;
         h.effectCoef[0] = effectStart ? 0.125 : 0.0;
     });
     TslBlockObject floor = fixture::FloorQuad(-2, 100, TslFlag::ENABLE | TslFlag::DISPLAY | TslFlag::COLOR_ONLY);
@@ -116,6 +117,7 @@ TEST_F(Viewer, StartsWithMapAndPlayerDrawsThemEveryTickAndEscFreesEverything)
         // The frame: floor in the lower corners, the player just above the middle (the focus point), no gap.
         EXPECT_EQ(Pixel(20, 460), FloorColour);
         EXPECT_EQ(Pixel(620, 460), FloorColour);
+        EXPECT_EQ(Pixel(370, 262), FloorColour);   // the current block's floor: the viewer hides no object
         EXPECT_TRUE(PlayerShown(320, 240));
     });
     End();
