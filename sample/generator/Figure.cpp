@@ -52,13 +52,6 @@ void AddBox(XMesh& mesh, XVec3 lo, XVec3 hi, uint32_t material)
     AddBox(mesh, lo, hi, {material, material, material, material, material, material});
 }
 
-fixture::XFile OneMesh(XMesh mesh)
-{
-    fixture::XFile file;
-    file.meshes.push_back(std::move(mesh));
-    return file;
-}
-
 const XMaterial Shirt = fixture::XColour(0.22f, 0.38f, 0.78f), Skin = fixture::XColour(0.93f, 0.77f, 0.62f),
                 Hair = fixture::XColour(0.34f, 0.2f, 0.12f), Trousers = fixture::XColour(0.24f, 0.22f, 0.26f),
                 Shoe = fixture::XColour(0.36f, 0.2f, 0.1f);
@@ -143,12 +136,19 @@ std::string Label(const char* stem, int frame)
 
 }  // namespace
 
+fixture::XFile SingleMeshFile(fixture::XMesh mesh)
+{
+    fixture::XFile file;
+    file.meshes.push_back(std::move(mesh));
+    return file;
+}
+
 std::vector<FigureMesh> FigureMeshes()
 {
-    return {{"chara\\body.x", OneMesh(BodyMesh())},
-            {"chara\\head.x", OneMesh(HeadMesh())},
-            {"chara\\arm.x", OneMesh(ArmMesh())},
-            {"chara\\leg.x", OneMesh(LegMesh())}};
+    return {{"chara\\body.x", SingleMeshFile(BodyMesh())},
+            {"chara\\head.x", SingleMeshFile(HeadMesh())},
+            {"chara\\arm.x", SingleMeshFile(ArmMesh())},
+            {"chara\\leg.x", SingleMeshFile(LegMesh())}};
 }
 
 fixture::CharaDesc FigureChara()

@@ -127,13 +127,6 @@ fixture::XMesh Octahedron()
     return mesh;
 }
 
-fixture::XFile OneMesh(fixture::XMesh mesh)
-{
-    fixture::XFile file;
-    file.meshes.push_back(std::move(mesh));
-    return file;
-}
-
 fixture::MapBuilder SampleMapBuilder()
 {
     fixture::MapBuilder map;
@@ -259,9 +252,9 @@ std::vector<DataFile> SampleFiles()
     fixture::XMesh wall = fixture::XCube(1);
     wall.materials = {fixture::XColour(1, 1, 1, 1, "brick.bmp")};
     wall.faceMaterials.assign(wall.faces.size(), 0);
-    files.push_back({"mesh/wall.x", Bytes(fixture::XText(OneMesh(wall)))});
+    files.push_back({"mesh/wall.x", Bytes(fixture::XText(SingleMeshFile(wall)))});
     files.push_back({"mesh/brick.bmp", fixture::BmpBytes(BrickImage())});
-    files.push_back({"mesh/crystal.x", Bytes(fixture::XText(OneMesh(Octahedron())))});
+    files.push_back({"mesh/crystal.x", Bytes(fixture::XText(SingleMeshFile(Octahedron())))});
     return files;
 }
 
@@ -298,7 +291,7 @@ std::vector<DataFile> StillFiles()
     fixture::XMesh wall = fixture::XCube(1);
     wall.materials = {fixture::XColour(0.9f, 0.75f, 0.1f)};   // yellow: no floor colour
     wall.faceMaterials.assign(wall.faces.size(), 0);
-    files.push_back({"wall.x", Bytes(fixture::XText(OneMesh(wall)))});
+    files.push_back({"wall.x", Bytes(fixture::XText(SingleMeshFile(wall)))});
     return files;
 }
 
