@@ -91,7 +91,7 @@ XMesh LegMesh()
     mesh.name = "Leg";
     mesh.materials = {Trousers, Shoe};
     AddBox(mesh, {-0.5f, -0.88f, -0.5f}, {0.5f, 0, 0.5f}, 0);
-    AddBox(mesh, {-0.55f, -1, -0.75f}, {0.55f, -0.88f, 0.55f}, 1);   // the shoe reaches forward (-Z)
+    AddBox(mesh, {-0.55f, -1, -0.75f}, {0.55f, -0.88f, 0.55f}, 1); // the shoe reaches forward (-Z)
     return mesh;
 }
 
@@ -134,7 +134,7 @@ std::string Label(const char* stem, int frame)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 fixture::XFile SingleMeshFile(fixture::XMesh mesh)
 {
@@ -176,4 +176,4 @@ fixture::CharaDesc FigureChara()
     return chara;
 }
 
-}  // namespace sampledata
+} // namespace sampledata

@@ -13,7 +13,7 @@ namespace sampledata {
 
 // The figure's mesh files, named as the character file names them (relative to the character file's folder).
 struct FigureMesh {
-    std::string name;        // e.g. "chara\\body.x"
+    std::string name; // e.g. "chara\\body.x"
     fixture::XFile file;
 };
 std::vector<FigureMesh> FigureMeshes();
@@ -29,4 +29,4 @@ extern const char* const StandMotion;
 extern const char* const WalkMotion;
 extern const char* const WaveMotion;
 
-}  // namespace sampledata
+} // namespace sampledata

@@ -24,7 +24,10 @@ double Hash(int x, int y, int seed)
     return (h & 0xFFFFFF) / double(0x1000000);
 }
 
-int Wrap(int v, int period) { return ((v % period) + period) % period; }
+int Wrap(int v, int period)
+{
+    return ((v % period) + period) % period;
+}
 
 // Smooth noise in 0..1 over a lattice of `cell` pixels that repeats every `period` pixels on both axes (period a
 // multiple of cell), so a picture of that size tiles.
@@ -41,11 +44,20 @@ double Noise(double x, double y, int cell, int period, int seed)
     return top + (bottom - top) * sy;
 }
 
-uint8_t Channel(double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+uint8_t Channel(double v)
+{
+    return uint8_t(std::clamp(std::lround(v), 0L, 255L));
+}
 
-Rgba Colour(double r, double g, double b, double a = 255) { return {Channel(r), Channel(g), Channel(b), Channel(a)}; }
+Rgba Colour(double r, double g, double b, double a = 255)
+{
+    return {Channel(r), Channel(g), Channel(b), Channel(a)};
+}
 
-Rgba Shade(Rgba c, double factor) { return Colour(c.r * factor, c.g * factor, c.b * factor, c.a); }
+Rgba Shade(Rgba c, double factor)
+{
+    return Colour(c.r * factor, c.g * factor, c.b * factor, c.a);
+}
 
 // Stones or bricks in rows: every row `height` pixels high, stones `width` wide, odd rows shifted by half a stone.
 // Calls paint(x, y, stone id, inside) for every pixel; inside is false on the joints (`joint` pixels wide).
@@ -63,7 +75,7 @@ template <class Paint> void Courses(Image& image, int width, int height, int joi
     }
 }
 
-}  // namespace
+} // namespace
 
 Image GrassImage()
 {
@@ -190,18 +202,18 @@ Image FaceImage()
 Image SkyImage(int part, int parts)
 {
     constexpr int size = 256;
-    constexpr double unit = size / 128.0;   // heights below are given for a picture 128 high
+    constexpr double unit = size / 128.0; // heights below are given for a picture 128 high
     Image image(size, size);
     // t runs along the whole panorama: part p covers p .. p + 1. Every wave has a whole number of periods over the
     // panorama, so the last part joins the first. A panel's edge texel may be sampled with the texture wrapped
     // (the opposite edge of the same picture), so every picture's two edge columns look alike: the ridges pass
     // through the same height at every part's edge, and clouds thin out toward the edges.
-    auto wave = [&](double t, const double (&amp)[3], int seed) {
+    auto wave = [&](double t, const double(&amp)[3], int seed) {
         const double turn = 2 * Pi * t / parts;
         return amp[0] * std::sin(turn + seed) + amp[1] * std::sin(3 * turn + 2 * seed) +
                amp[2] * std::sin(7 * turn + 3 * seed);
     };
-    auto ridge = [&](double t, const double (&amp)[3], int seed) {
+    auto ridge = [&](double t, const double(&amp)[3], int seed) {
         const double f = t - std::floor(t);
         return wave(t, amp, seed) - (1 - f) * wave(std::floor(t), amp, seed) - f * wave(std::floor(t) + 1, amp, seed);
     };
@@ -223,10 +235,12 @@ Image SkyImage(int part, int parts)
             } else {
                 const double h = y / 90.0;
                 c = Colour(84 + 110 * h, 136 + 84 * h, 210 + 36 * h);
-                const double edge = std::min(t - part, part + 1 - t) * 128;   // texels of 128 to the nearer edge
+                const double edge = std::min(t - part, part + 1 - t) * 128; // texels of 128 to the nearer edge
                 const double cloud = Noise(t * 128, y * 2.0, 16, parts * 128, 13) - 0.4 * std::max(0.0, 1 - edge / 24);
-                if (y < 56 && cloud > 0.68) c = Colour(246, 248, 252);
-                else if (y < 56 && cloud > 0.64) c = Colour(222, 234, 248);
+                if (y < 56 && cloud > 0.68)
+                    c = Colour(246, 248, 252);
+                else if (y < 56 && cloud > 0.64)
+                    c = Colour(222, 234, 248);
             }
             image.At(x, row) = c;
         }
@@ -283,21 +297,21 @@ std::vector<uint8_t> DdsBytes(const Image& image)
         for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i));
     };
     std::memcpy(out.data(), "DDS ", 4);
-    put32(4, 124);                                     // header size
-    put32(8, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);          // caps, height, width, pitch, pixel format
+    put32(4, 124);                            // header size
+    put32(8, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000); // caps, height, width, pitch, pixel format
     put32(12, uint32_t(image.height));
     put32(16, uint32_t(image.width));
-    put32(20, uint32_t(image.width) * 4);              // pitch
-    put32(76, 32);                                     // pixel format size
-    put32(80, 0x40 | 0x1);                             // RGB with alpha
-    put32(88, 32);                                     // bits per pixel
-    put32(92, 0x00FF0000);                             // red, green, blue, alpha masks
+    put32(20, uint32_t(image.width) * 4); // pitch
+    put32(76, 32);                        // pixel format size
+    put32(80, 0x40 | 0x1);                // RGB with alpha
+    put32(88, 32);                        // bits per pixel
+    put32(92, 0x00FF0000);                // red, green, blue, alpha masks
     put32(96, 0x0000FF00);
     put32(100, 0x000000FF);
     put32(104, 0xFF000000);
-    put32(108, 0x1000);                                // caps: texture
+    put32(108, 0x1000); // caps: texture
     for (const Rgba& p : image.pixels) out.insert(out.end(), {p.b, p.g, p.r, p.a});
     return out;
 }
 
-}  // namespace sampledata
+} // namespace sampledata

@@ -9,7 +9,7 @@
 
 namespace sampledata {
 
-using Image = fixture::BmpImage;   // RGBA, top row first
+using Image = fixture::BmpImage; // RGBA, top row first
 
 // Textures that tile: a picture's right edge continues into its left edge and its bottom into its top.
 Image GrassImage();
@@ -34,4 +34,4 @@ bool ReadPng(const std::vector<uint8_t>& bytes, Image& out);
 // An uncompressed 32-bit DDS file (A8R8G8B8 masks, one mip level).
 std::vector<uint8_t> DdsBytes(const Image& image);
 
-}  // namespace sampledata
+} // namespace sampledata

@@ -25,7 +25,10 @@ void SetText(char* field, size_t size, const char* text)
     std::memcpy(field, text, std::strlen(text));
 }
 
-template <size_t N> void SetText(char (&field)[N], const char* text) { SetText(field, N, text); }
+template <size_t N> void SetText(char (&field)[N], const char* text)
+{
+    SetText(field, N, text);
+}
 
 TslBlockObject Titled(TslBlockObject object, const char* title)
 {
@@ -73,7 +76,10 @@ std::vector<uint8_t> MapFileBytes(fixture::OwnedMap& map)
     return FileBytes(path);
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
 
 void AddFigure(std::vector<DataFile>& files)
 {
@@ -91,9 +97,18 @@ enum : int16_t { MeshWall, MeshCrystal };
 constexpr int SampleColumns = 16, SampleRows = 20;
 constexpr int PathRow = 7, PathColumn = 8, WallRow = 16;
 
-bool InPond(int col, int row) { return col >= 3 && col <= 5 && row >= 10 && row <= 12; }
-bool NearPond(int col, int row) { return col >= 2 && col <= 6 && row >= 9 && row <= 13; }
-bool OnPath(int col, int row) { return (row == PathRow && col >= 1 && col <= 14) || col == PathColumn; }
+bool InPond(int col, int row)
+{
+    return col >= 3 && col <= 5 && row >= 10 && row <= 12;
+}
+bool NearPond(int col, int row)
+{
+    return col >= 2 && col <= 6 && row >= 9 && row <= 13;
+}
+bool OnPath(int col, int row)
+{
+    return (row == PathRow && col >= 1 && col <= 14) || col == PathColumn;
+}
 
 // A unit octahedron with flat sides (each side its own three corners), wound clockwise as seen from outside.
 fixture::XMesh Octahedron()
@@ -145,13 +160,12 @@ fixture::MapBuilder SampleMapBuilder()
         h.waterDelay = 6;
         h.bgTexEnable = 0xFF;
         for (int slot = 0; slot < 8; ++slot) h.bgTexNo[slot] = int16_t(TexSky0 + slot % SkyParts);
-        h.bgFlags = 0;   // nearest texels: a linear filter would blend each panel's edges into a seam
+        h.bgFlags = 0; // nearest texels: a linear filter would blend each panel's edges into a seam
         h.bgPosY = -30;
     });
     map.Texture("texture\\grass.bmp").Texture("texture\\paving.png").Texture("texture\\sand.bmp");
     map.Texture("texture\\water.bmp").Texture("texture\\glass.bmp").Texture("texture\\tree.dds");
-    for (int part = 0; part < SkyParts; ++part)
-        map.Texture(("texture\\sky" + std::to_string(part) + ".png").c_str());
+    for (int part = 0; part < SkyParts; ++part) map.Texture(("texture\\sky" + std::to_string(part) + ".png").c_str());
     map.Mesh("mesh\\wall.x", {0, 0, 0}, {100, 100, 100}).Mesh("mesh\\crystal.x");
     map.Chara(".\\MrlSmpl.mrl");
 
@@ -182,12 +196,11 @@ fixture::MapBuilder SampleMapBuilder()
     }
 
     // Trees: bottom-anchored billboards with a DDS picture that has alpha (drawn sorted by distance).
-    const int trees[][2] = {{2, 2},  {4, 1},   {12, 2},  {14, 6},  {13, 12}, {2, 15}, {6, 14}, {10, 14},
-                            {1, 8},  {15, 18}, {3, 18},  {12, 18}, {15, 1},  {6, 19}, {9, 19}, {14, 10}};
+    const int trees[][2] = {{2, 2}, {4, 1},   {12, 2}, {14, 6},  {13, 12}, {2, 15}, {6, 14}, {10, 14},
+                            {1, 8}, {15, 18}, {3, 18}, {12, 18}, {15, 1},  {6, 19}, {9, 19}, {14, 10}};
     for (const auto& t : trees)
-        map.Add(t[0], t[1], Titled(Pane(TexTree, 80, 0, 120, false, Solid | TslFlag::BILLBOARD |
-                                                                          TslFlag::BILLBOARD_BOTTOM),
-                                   "木"));
+        map.Add(t[0], t[1],
+                Titled(Pane(TexTree, 80, 0, 120, false, Solid | TslFlag::BILLBOARD | TslFlag::BILLBOARD_BOTTOM), "木"));
 
     // A glass pane, half transparent, one quad for each side.
     for (bool front : {true, false}) {
@@ -197,9 +210,9 @@ fixture::MapBuilder SampleMapBuilder()
     }
 
     // A crystal turning on a pedestal, with a faint flash.
-    map.Add(11, 9, Titled(Scaled(fixture::MeshObject(MeshWall, {0, 20, 0}, {0, 0, 0}, {40, 40, 40}, Solid), 40, 40,
-                                 40),
-                          "台座"));
+    map.Add(
+        11, 9,
+        Titled(Scaled(fixture::MeshObject(MeshWall, {0, 20, 0}, {0, 0, 0}, {40, 40, 40}, Solid), 40, 40, 40), "台座"));
     TslBlockObject crystal =
         Scaled(fixture::MeshObject(MeshCrystal, {0, 72, 0}, {}, {}, Shown | TslFlag::ROTATION), 14, 24, 14);
     crystal.mesh.angle[1] = 4;
@@ -231,9 +244,12 @@ void NameTables(fixture::OwnedMap& map)
 
 constexpr int StillSize = 12;
 
-double Level(int n) { return (n % 3 - 1) * 0.5; }   // colour byte 1, 128 or 255
+double Level(int n)
+{
+    return (n % 3 - 1) * 0.5;
+} // colour byte 1, 128 or 255
 
-}  // namespace
+} // namespace
 
 std::vector<DataFile> SampleFiles()
 {
@@ -289,7 +305,7 @@ std::vector<DataFile> StillFiles()
     std::vector<DataFile> files = {{"TslSmpl.tsl", MapFileBytes(map)}};
     AddFigure(files);
     fixture::XMesh wall = fixture::XCube(1);
-    wall.materials = {fixture::XColour(0.9f, 0.75f, 0.1f)};   // yellow: no floor colour
+    wall.materials = {fixture::XColour(0.9f, 0.75f, 0.1f)}; // yellow: no floor colour
     wall.faceMaterials.assign(wall.faces.size(), 0);
     files.push_back({"wall.x", Bytes(fixture::XText(SingleMeshFile(wall)))});
     return files;
@@ -322,4 +338,4 @@ void WriteFiles(const std::filesystem::path& folder, const std::vector<DataFile>
     }
 }
 
-}  // namespace sampledata
+} // namespace sampledata

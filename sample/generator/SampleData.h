@@ -11,7 +11,7 @@
 namespace sampledata {
 
 struct DataFile {
-    std::string path;              // relative to the data folder, '/' between folders
+    std::string path; // relative to the data folder, '/' between folders
     std::vector<uint8_t> bytes;
 };
 
@@ -33,4 +33,4 @@ std::vector<DataFile> FigureFiles();
 // written.
 void WriteFiles(const std::filesystem::path& folder, const std::vector<DataFile>& files);
 
-}  // namespace sampledata
+} // namespace sampledata

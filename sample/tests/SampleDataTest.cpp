@@ -29,8 +29,8 @@ bool SameContent(const std::string& path, const std::vector<uint8_t>& a, const s
 {
     if (!EndsWith(path, ".png")) return a == b;
     sampledata::Image pa(1, 1), pb(1, 1);
-    return sampledata::ReadPng(a, pa) && sampledata::ReadPng(b, pb) && pa.width == pb.width &&
-           pa.height == pb.height && pa.pixels == pb.pixels;
+    return sampledata::ReadPng(a, pa) && sampledata::ReadPng(b, pb) && pa.width == pb.width && pa.height == pb.height &&
+           pa.pixels == pb.pixels;
 }
 
 TEST(SampleData, TheCommittedFolderIsWhatTheGeneratorMakes)
@@ -97,4 +97,4 @@ TEST(SampleData, TheSampleMapAndCharacterLoadAndNameOnlyFilesThatExist)
     Mrl_Func_Delete(&chara);
 }
 
-}  // namespace
+} // namespace

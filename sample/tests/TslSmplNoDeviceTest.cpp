@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
-IDirect3D8* Direct3DCreate8(UINT) { return nullptr; }
+IDirect3D8* Direct3DCreate8(UINT)
+{
+    return nullptr;
+}
 
 TEST(ViewerWithoutDirect3D, SaysSoWithTheErrorIconAndEndsWithoutLoadingAnything)
 {
     w32::headless::Bench bench;
-    fixture::TempFolder folder;   // no sample files either: only the DirectX failure is told
+    fixture::TempFolder folder; // no sample files either: only the DirectX failure is told
     fixture::CurrentFolder here(folder.Path());
     bench.Then([&] { bench.AnswerMessageBox(IDOK); });
     char commandLine[] = "";

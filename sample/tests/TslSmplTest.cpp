@@ -21,8 +21,8 @@ using w32::headless::Bench;
 // The test map: 6 x 6 blocks of 100, the player at column 2, row 2, the camera behind it (from -Z). Every cell has
 // a green floor; an upright BLOCKING quad stands 28 units in front (+Z) of the start, so the first step up is
 // blocked. It was saved in an edit mode in which the editor hides the current block's selected (first) object.
-constexpr uint32_t FloorColour = 0x80FF80;   // RGB; diffuse (0, 0.5, 0): bytes 128, 255, 128
-constexpr uint32_t Background = 0x000000;    // the default bgColor
+constexpr uint32_t FloorColour = 0x80FF80; // RGB; diffuse (0, 0.5, 0): bytes 128, 255, 128
+constexpr uint32_t Background = 0x000000;  // the default bgColor
 
 std::string TestMap(const fixture::TempFolder& folder, int16_t effectStart = 0)
 {
@@ -41,17 +41,23 @@ std::string TestMap(const fixture::TempFolder& folder, int16_t effectStart = 0)
     floor.texture.diffuse[1] = 0.5;
     for (int row = 0; row < 6; ++row)
         for (int col = 0; col < 6; ++col) map.Add(col, row, floor);
-    TslBlockObject wall = fixture::StandingQuad(-2, 100, TslFlag::ENABLE | TslFlag::DISPLAY | TslFlag::COLOR_ONLY |
-                                                             TslFlag::BLOCKING);
+    TslBlockObject wall =
+        fixture::StandingQuad(-2, 100, TslFlag::ENABLE | TslFlag::DISPLAY | TslFlag::COLOR_ONLY | TslFlag::BLOCKING);
     wall.texture.offset[2] = 28;
     std::strcpy(wall.title, "wall");
     map.Add(2, 2, wall);
     return map.Write(folder, "TslSmpl.tsl");
 }
 
-void WriteFigure(const fixture::TempFolder& folder) { sampledata::WriteFiles(folder.Path(), sampledata::FigureFiles()); }
+void WriteFigure(const fixture::TempFolder& folder)
+{
+    sampledata::WriteFiles(folder.Path(), sampledata::FigureFiles());
+}
 
-uint32_t Pixel(int x, int y) { return plat::FindSurface(g_SampleWnd)->Pixel(x, y) & 0xFFFFFF; }
+uint32_t Pixel(int x, int y)
+{
+    return plat::FindSurface(g_SampleWnd)->Pixel(x, y) & 0xFFFFFF;
+}
 
 // The player stands at the focus point, which the camera puts in the middle: most pixels of a strip above it show
 // neither the floor nor the background.
@@ -74,7 +80,7 @@ int RunViewer(const fixture::TempFolder& folder)
 }
 
 class Viewer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         g_SampleTargetFacing = 0;
@@ -88,9 +94,15 @@ protected:
     int Run(const fixture::TempFolder& folder) { return RunViewer(folder); }
 
     // A step that lets one tick of the timer run.
-    void Tick() { bench.Then([&] { bench.AdvanceTime(33); }); }
+    void Tick()
+    {
+        bench.Then([&] { bench.AdvanceTime(33); });
+    }
     void Step(std::function<void()> step) { bench.Then(std::move(step)); }
-    void End() { bench.Then([&] { bench.Press(VK_ESCAPE); }); }
+    void End()
+    {
+        bench.Then([&] { bench.Press(VK_ESCAPE); });
+    }
 
     int32_t Facing() const { return g_SamplePlayer.instRotation[1]; }
     int32_t FocusX() const { return g_SampleMap.header.mapPos[0] * 100 + g_SampleMap.header.mapOffset[0]; }
@@ -117,7 +129,7 @@ TEST_F(Viewer, StartsWithMapAndPlayerDrawsThemEveryTickAndEscFreesEverything)
         // The frame: floor in the lower corners, the player just above the middle (the focus point), no gap.
         EXPECT_EQ(Pixel(20, 460), FloorColour);
         EXPECT_EQ(Pixel(620, 460), FloorColour);
-        EXPECT_EQ(Pixel(370, 262), FloorColour);   // the current block's floor: the viewer hides no object
+        EXPECT_EQ(Pixel(370, 262), FloorColour); // the current block's floor: the viewer hides no object
         EXPECT_TRUE(PlayerShown(320, 240));
     });
     End();
@@ -136,10 +148,14 @@ TEST_F(Viewer, TurnsThirtyDegreesPerTickTowardTheFacingOfTheLastArrowKey)
     WriteFigure(folder);
     const struct {
         UINT key;
-        std::vector<int32_t> facings;   // after each tick
+        std::vector<int32_t> facings; // after each tick
     } cases[] = {
-        {VK_UP, {30, 60, 90, 120, 150, 180}}, {VK_RIGHT, {210, 240, 270}}, {VK_DOWN, {300, 330, 0}},
-        {VK_LEFT, {30, 60, 90}},              {VK_DOWN, {60, 30, 0}},      {VK_RIGHT, {330, 300, 270}},
+        {VK_UP, {30, 60, 90, 120, 150, 180}},
+        {VK_RIGHT, {210, 240, 270}},
+        {VK_DOWN, {300, 330, 0}},
+        {VK_LEFT, {30, 60, 90}},
+        {VK_DOWN, {60, 30, 0}},
+        {VK_RIGHT, {330, 300, 270}},
     };
     std::vector<int32_t> seen, expected, frames;
     for (const auto& c : cases) {
@@ -166,7 +182,7 @@ TEST_F(Viewer, ABlockedStepTurnsOnTheSpotAndAnyKeyUpStopsTheWalkCycle)
     TestMap(folder);
     WriteFigure(folder);
     int32_t frame = 0;
-    Step([&] { bench.KeyDown(VK_UP); });   // the wall stands in the way
+    Step([&] { bench.KeyDown(VK_UP); }); // the wall stands in the way
     Step([&] {
         EXPECT_EQ(g_SamplePlayerBox.z, 200);
         EXPECT_EQ(FocusZ(), 200);
@@ -177,15 +193,15 @@ TEST_F(Viewer, ABlockedStepTurnsOnTheSpotAndAnyKeyUpStopsTheWalkCycle)
     for (int i = 0; i < 6; ++i) Tick();
     Step([&] {
         EXPECT_EQ(Facing(), 180);
-        EXPECT_EQ(g_SamplePlayer.curFrame, (frame + 6) % 16);   // the cycle ran while turning ...
+        EXPECT_EQ(g_SamplePlayer.curFrame, (frame + 6) % 16); // the cycle ran while turning ...
         frame = g_SamplePlayer.curFrame;
     });
     Tick();
     Step([&] {
-        EXPECT_EQ(g_SamplePlayer.curFrame, frame);   // ... and stops with the turn
+        EXPECT_EQ(g_SamplePlayer.curFrame, frame); // ... and stops with the turn
         bench.KeyUp(VK_UP);
         bench.KeyDown(VK_SHIFT);
-        bench.KeyDown(VK_DOWN);   // a free step of 20 with Shift
+        bench.KeyDown(VK_DOWN); // a free step of 20 with Shift
     });
     Step([&] {
         EXPECT_EQ(g_SamplePlayerBox.z, 180);
@@ -193,12 +209,15 @@ TEST_F(Viewer, ABlockedStepTurnsOnTheSpotAndAnyKeyUpStopsTheWalkCycle)
         EXPECT_EQ(g_SampleWalking, 1);
     });
     for (int i = 0; i < 6; ++i) Tick();
-    Step([&] { EXPECT_EQ(Facing(), 0); frame = g_SamplePlayer.curFrame; });
+    Step([&] {
+        EXPECT_EQ(Facing(), 0);
+        frame = g_SamplePlayer.curFrame;
+    });
     Tick();
     Step([&] {
-        EXPECT_EQ(g_SamplePlayer.curFrame, (frame + 1) % 16);   // walking: the cycle goes on after the turn
+        EXPECT_EQ(g_SamplePlayer.curFrame, (frame + 1) % 16); // walking: the cycle goes on after the turn
         frame = g_SamplePlayer.curFrame;
-        bench.KeyUp(VK_SHIFT);   // any key going up stops the walk, though Down is still held
+        bench.KeyUp(VK_SHIFT); // any key going up stops the walk, though Down is still held
     });
     Tick();
     Step([&] {
@@ -214,14 +233,14 @@ TEST_F(Viewer, StepsPastTheGridsEdgeAreTakenBackWhileTheFocusStaysAtTheEdge)
 {
     TestMap(folder);
     WriteFigure(folder);
-    Step([&] { bench.HoldKey(VK_LEFT, 44); });   // 45 steps of 5 from x 200: the last five would leave the grid
+    Step([&] { bench.HoldKey(VK_LEFT, 44); }); // 45 steps of 5 from x 200: the last five would leave the grid
     Step([&] {
         EXPECT_EQ(g_SamplePlayerBox.x, 0);
         EXPECT_EQ(FocusX(), 0);
         EXPECT_EQ(g_SampleWalking, 1);
         bench.KeyUp(VK_LEFT);
         bench.KeyDown(VK_SHIFT);
-        bench.HoldKey(VK_RIGHT, 29);   // 30 steps of 20: the grid ends at x 500
+        bench.HoldKey(VK_RIGHT, 29); // 30 steps of 20: the grid ends at x 500
     });
     Step([&] {
         EXPECT_EQ(g_SamplePlayerBox.x, 500);
@@ -230,7 +249,7 @@ TEST_F(Viewer, StepsPastTheGridsEdgeAreTakenBackWhileTheFocusStaysAtTheEdge)
         EXPECT_EQ(g_SamplePlayerBox.z, 200);
         bench.KeyUp(VK_RIGHT);
         bench.KeyUp(VK_SHIFT);
-        bench.HoldKey(VK_DOWN, 44);   // and past the first row
+        bench.HoldKey(VK_DOWN, 44); // and past the first row
     });
     Step([&] {
         EXPECT_EQ(g_SamplePlayerBox.z, 0);
@@ -248,7 +267,7 @@ TEST_F(Viewer, CameraKeysTurnAndZoomOnlyWithCtrl)
     const struct {
         std::vector<UINT> held;
         UINT key;
-        float v, h, d;   // the camera afterwards
+        float v, h, d; // the camera afterwards
     } cases[] = {
         {{VK_CONTROL}, VK_UP, 31, 180, 400},
         {{VK_CONTROL}, VK_DOWN, 30, 180, 400},
@@ -277,7 +296,7 @@ TEST_F(Viewer, CameraKeysTurnAndZoomOnlyWithCtrl)
             EXPECT_NEAR(g_SampleRenderer.eye[0], c.d * std::cos(v) * std::sin(hh), 0.05);
             EXPECT_NEAR(g_SampleRenderer.eye[1], c.d * std::sin(v), 0.05);
             EXPECT_NEAR(g_SampleRenderer.eye[2], c.d * std::cos(v) * std::cos(hh), 0.05);
-            EXPECT_EQ(g_SamplePlayerBox.x, 200);   // camera keys do not walk
+            EXPECT_EQ(g_SamplePlayerBox.x, 200); // camera keys do not walk
             bench.AdvanceTime(0);
         });
     }
@@ -302,7 +321,7 @@ TEST_F(Viewer, ColourEffectKeysAndReloadKeepTheFirstLoadsValuesForF6)
     Step([&] {
         EXPECT_EQ(g_SampleMap.header.effectStart, 0);
         EXPECT_EQ(g_SampleMap.header.effectCoef[0], 0.0);
-        TestMap(folder, 3);   // the file changes on disk; F3 reads it again
+        TestMap(folder, 3); // the file changes on disk; F3 reads it again
         bench.Press(VK_F3);
     });
     Step([&] {
@@ -312,7 +331,7 @@ TEST_F(Viewer, ColourEffectKeysAndReloadKeepTheFirstLoadsValuesForF6)
         bench.Press(VK_F6);
     });
     Step([&] {
-        EXPECT_EQ(g_SampleMap.header.effectStart, 0);   // the values of the first load
+        EXPECT_EQ(g_SampleMap.header.effectStart, 0); // the values of the first load
         EXPECT_EQ(g_SampleMap.header.effectCoef[0], 0.0);
         bench.AdvanceTime(0);
     });
@@ -330,16 +349,16 @@ TEST_F(Viewer, F2FreesTheFieldF3BringsItBackAndF4ReddensTheFirstUntitledObject)
         EXPECT_EQ(g_SampleMap.loaded, 0);
         EXPECT_EQ(g_SampleMap.grid, nullptr);
         EXPECT_EQ(g_SamplePlayer.drawable, 1);
-        EXPECT_EQ(Pixel(20, 460), Background);   // the field is gone, the player stays
+        EXPECT_EQ(Pixel(20, 460), Background); // the field is gone, the player stays
         EXPECT_TRUE(PlayerShown(320, 240));
-        bench.Press(VK_F4);                       // nothing to change: no crash, no field
+        bench.Press(VK_F4); // nothing to change: no crash, no field
         bench.Press(VK_F3);
     });
     Tick();
     Step([&] {
         EXPECT_EQ(g_SampleMap.loaded, 1);
         EXPECT_EQ(Pixel(20, 460), FloorColour);
-        EXPECT_EQ(g_SampleRenderer.sortBuf.capacity, 500);   // the old buffer is still in use
+        EXPECT_EQ(g_SampleRenderer.sortBuf.capacity, 500); // the old buffer is still in use
         bench.Press(VK_F4);
         bench.Press(VK_F4);
     });
@@ -371,7 +390,7 @@ TEST_F(Viewer, ResizingResetsTheDeviceAtTheEndAndFramesFillTheNewSize)
         EXPECT_EQ(g_SampleInSizeMove, 0);
         EXPECT_EQ(Pixel(20, 580), FloorColour);
         EXPECT_EQ(Pixel(780, 580), FloorColour);
-        EXPECT_TRUE(PlayerShown(400, 300));   // the player in the middle of the new size
+        EXPECT_TRUE(PlayerShown(400, 300)); // the player in the middle of the new size
         bench.AdvanceTime(0);
     });
     End();
@@ -403,7 +422,7 @@ TEST(ViewerFailures, MissingSampleFilesAreToldAndTheProgramEnds)
         for (size_t i = 0; i < boxes.size(); ++i) {
             EXPECT_EQ(boxes[i].text, c.texts[i]);
             EXPECT_STREQ(boxes[i].caption.c_str(), "Tslサンプル Ver1.00");
-            EXPECT_EQ(boxes[i].type, UINT(MB_OK));   // no icon
+            EXPECT_EQ(boxes[i].type, UINT(MB_OK)); // no icon
             EXPECT_EQ(boxes[i].owner, g_SampleWnd);
         }
         EXPECT_EQ(run.StepsLeft(), 0u);
@@ -412,4 +431,4 @@ TEST(ViewerFailures, MissingSampleFilesAreToldAndTheProgramEnds)
     }
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,7 @@ struct Region {
 };
 
 struct Level {
-    int column, row;   // red and green levels, 0..2
+    int column, row; // red and green levels, 0..2
     bool operator==(const Level&) const = default;
 };
 
@@ -128,7 +128,7 @@ int Differ(const Image& a, const Image& b, const Region& r)
     return compared >= 200 && changed * 10 >= compared * 2 ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
