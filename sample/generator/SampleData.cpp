@@ -223,9 +223,9 @@ fixture::MapBuilder SampleMapBuilder()
     TslBlockObject guide = fixture::CharaObject(0, WaveMotion, {0, 0, 0}, {0, 50, 0}, {40, 100, 40},
                                                 Solid | TslFlag::MOTION | TslFlag::ENDLESS);
     guide.chara.slow = 1;
-    guide.chara.diffuse[0] = -0.25;
-    guide.chara.diffuse[1] = 0.1;
-    guide.chara.diffuse[2] = -0.3;
+    guide.chara.diffuse[0] = 0.12;
+    guide.chara.diffuse[1] = -0.04;
+    guide.chara.diffuse[2] = -0.22;
     map.Add(6, 6, Titled(guide, "案内人"));
     map.Add(6, 6, Titled(fixture::MessageObject("ようこそ。矢印キーで歩けます。"), "案内"));
     return map;
