@@ -1,0 +1,109 @@
+#pragma once
+// Helpers the field renderer's files share: the visible block window, guarded slot access, the one-field atomic
+// stores of the animation, the character frame rules and fixed-size texts.
+
+#include "TslDx8Map.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace tslmap {
+
+// The cells of the visible window: window rows rowFirst..rowLast and columns colFirst..colLast relative to mapPos
+// (-dispBlocks .. +dispBlocks), already clipped to the grid, so every cell of the ranges exists.
+struct VisibleWindow {
+    int32_t rowFirst, rowLast, colFirst, colLast;
+    bool Empty() const { return rowFirst > rowLast || colFirst > colLast; }
+};
+
+inline VisibleWindow WindowOf(const TslMap& map)
+{
+    const TslMapHeader& h = map.header;
+    VisibleWindow w{-h.dispBlocks[2], h.dispBlocks[2], -h.dispBlocks[0], h.dispBlocks[0]};
+    if (!map.grid || h.mapSize[0] <= 0 || h.mapSize[2] <= 0) return {0, -1, 0, -1};
+    if (w.rowFirst < -h.mapPos[2]) w.rowFirst = -h.mapPos[2];
+    if (w.rowLast > h.mapSize[2] - 1 - h.mapPos[2]) w.rowLast = h.mapSize[2] - 1 - h.mapPos[2];
+    if (w.colFirst < -h.mapPos[0]) w.colFirst = -h.mapPos[0];
+    if (w.colLast > h.mapSize[0] - 1 - h.mapPos[0]) w.colLast = h.mapSize[0] - 1 - h.mapPos[0];
+    return w;
+}
+
+// The cell at window row i and column j (inside the window).
+inline TslBlock& CellAt(const TslMap& map, int32_t i, int32_t j)
+{
+    return map.grid[map.header.mapPos[2] + i][map.header.mapPos[0] + j];
+}
+
+// Calls visit(object, i, j, k) for every object of the visible window (object k of the cell at window row i and
+// column j): rows ascending, columns ascending, objects in index order.
+template <typename Visit> void ForEachVisibleObject(const TslMap& map, Visit&& visit)
+{
+    const VisibleWindow w = WindowOf(map);
+    for (int32_t i = w.rowFirst; i <= w.rowLast; ++i) {
+        for (int32_t j = w.colFirst; j <= w.colLast; ++j) {
+            TslBlock& cell = CellAt(map, i, j);
+            if (cell.count <= 0 || !cell.objects) continue;
+            for (int32_t k = 0; k < cell.count; ++k) visit(cell.objects[k], i, j, k);
+        }
+    }
+}
+
+// Slot i of a group, or none when the group is not loaded or has no such slot.
+inline TslDx8Texture* TextureSlot(const TslDx8MapRecord& doc, int32_t i)
+{
+    return doc.textureSlots && i >= 0 && i < doc.textureSlotCount ? &doc.textureSlots[i] : nullptr;
+}
+inline TslDx8Mesh* MeshSlot(const TslDx8MapRecord& doc, int32_t i)
+{
+    return doc.meshSlots && i >= 0 && i < doc.meshSlotCount ? &doc.meshSlots[i] : nullptr;
+}
+inline TslDx8CharaInstance* CharaSlot(const TslDx8MapRecord& doc, int32_t i)
+{
+    return doc.charaInstances && i >= 0 && i < doc.charaSlotCount ? &doc.charaInstances[i] : nullptr;
+}
+
+// Object fields the UI thread's tick writes while the render thread reads (and, for frame, writes) them.
+inline int16_t LoadShared(const int16_t& field)
+{
+    return std::atomic_ref<int16_t>(const_cast<int16_t&>(field)).load(std::memory_order_relaxed);
+}
+inline void StoreShared(int16_t& field, int16_t value)
+{
+    std::atomic_ref<int16_t>(field).store(value, std::memory_order_relaxed);
+}
+
+// The text of a fixed-size field that may lack its terminator.
+template <size_t N> std::string FieldText(const char (&field)[N])
+{
+    size_t n = 0;
+    while (n < N && field[n] != '\0') ++n;
+    return std::string(field, n);
+}
+
+// trunc(value x 255), saturated far beyond any colour byte; NaN counts as 0. Colour sums of such terms are clamped
+// to 0..255 at the end.
+inline int32_t Scaled255(double value)
+{
+    const double scaled = std::trunc(value * 255.0);
+    if (std::isnan(scaled)) return 0;
+    return static_cast<int32_t>(std::clamp(scaled, -65536.0, 65536.0));
+}
+inline int32_t ColourByte(int32_t sum)
+{
+    return std::clamp(sum, 0, 255);
+}
+
+// Index of the character's first motion named exactly name, or -1.
+int32_t FindMotion(const TslDx8CharaInstance& chara, const std::string& name);
+
+// The frame a character object shows in a motion of count frames: its own when it lies in the motion; otherwise
+// 0 with ENDLESS (count - 1 with REVERSE), or the nearer end for a motion that plays once. 0 when count is 0.
+int16_t FrameInMotion(int32_t frame, int32_t count, uint32_t flags);
+// The frame after one tick: 0 without MOTION; with ENDLESS the next one, wrapping (backwards with REVERSE);
+// without ENDLESS the next one toward the end, held there (toward 0 with REVERSE). 0 when count is 0.
+int16_t NextFrame(int32_t frame, int32_t count, uint32_t flags);
+
+}  // namespace tslmap
