@@ -136,6 +136,15 @@ std::string WriteX(const TempFolder& folder, const std::string& relative, const 
     return folder.Write(relative, XText(file));
 }
 
+std::string WriteX(const TempFolder& folder, const std::string& relative, XMesh mesh, const XMaterial& material)
+{
+    mesh.materials = {material};
+    mesh.faceMaterials.assign(mesh.faces.size(), 0);
+    XFile file;
+    file.meshes = {std::move(mesh)};
+    return WriteX(folder, relative, file);
+}
+
 XMesh XQuad(float size)
 {
     const float h = size / 2;
