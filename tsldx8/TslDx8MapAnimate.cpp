@@ -44,7 +44,7 @@ void Turn(const int16_t (&angle)[3], int16_t (&curAngle)[3], bool wrapOnce)
 void AnimateChara(TslDx8MapRecord& doc, TslBlockObject& object)
 {
     TslCharaBody& body = object.chara;
-    if (doc.header.charaCount == 0 || body.charaNo < 0 || body.charaNo >= doc.header.charaCount) return;
+    if (body.charaNo < 0 || body.charaNo >= doc.header.charaCount) return;
     if (body.slow != 0) {   // advances on every (slow + 1)-th tick
         if (body.slowCount != 0) {
             --body.slowCount;
@@ -73,10 +73,10 @@ void TslDx8Map::TslDx8_Map_Animate(TslDx8MapRecord* doc)
         const bool rotates = object.flags & TslFlag::ROTATION;
         switch (object.kind) {
         case TslKind::TEXTURE:
-            if (h.textureCount != 0 && rotates) Turn(object.texture.angle, object.texture.curAngle, false);
+            if (h.textureCount > 0 && rotates) Turn(object.texture.angle, object.texture.curAngle, false);
             break;
         case TslKind::MESH:
-            if (h.meshCount != 0 && rotates) Turn(object.mesh.angle, object.mesh.curAngle, true);
+            if (h.meshCount > 0 && rotates) Turn(object.mesh.angle, object.mesh.curAngle, true);
             break;
         case TslKind::CHARA: AnimateChara(*doc, object); break;
         default: break;

@@ -5,12 +5,10 @@
 
 #include "TslDx8MapInternal.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
-
-using tslmap::LoadShared;
 
 // The editor's chain hides the selected object of the current block while the blink is off in edit modes 2 and
 // above; the sample viewer's chain (without the information level) draws every object.
@@ -105,11 +103,11 @@ void TslDx8Map::DrawOrDefer(TslDx8MapRecord* doc, TslBlockObject* object, TslPos
         break;
     }
     case TslKind::MESH:
-        if (h.meshCount == 0 || !inRange(pos.y + object->mesh.position[1])) return;
+        if (h.meshCount <= 0 || !inRange(pos.y + object->mesh.position[1])) return;
         deferred = AnyNonZero(object->mesh.diffuse);
         break;
     case TslKind::CHARA:
-        if (h.charaCount == 0 || !inRange(pos.y + object->chara.position[1])) return;
+        if (h.charaCount <= 0 || !inRange(pos.y + object->chara.position[1])) return;
         deferred = AnyNonZero(object->chara.diffuse);
         break;
     default:
