@@ -1,7 +1,10 @@
 // Frames of the field drawing at 800 x 600, Clear to Present: a 200 x 200 map seen from its middle with a window of
 // 41 x 41 blocks (dispBlocks 20, 20, 20) and a sort buffer of 2000, every block holding an opaque textured quad, a
 // translucent textured quad the drawing defers, and a 12-triangle textured cube. Against the graphics layer's limit
-// on the same device: the same 26,896 triangles, already in world space, in one DrawPrimitiveUP call.
+// on the same device: the same 26,896 triangles, already in world space, in one DrawPrimitiveUP call. A third run
+// hands the layer the same triangles in the batches the field drawing makes (per block the quad and the cube, each
+// with its own texture and colour operation, then the translucent quads), to tell the layer's share from the
+// renderer's.
 
 #include "BmpFile.h"
 #include "MapFixture.h"
@@ -136,6 +139,7 @@ struct Vertex {
     D3DCOLOR colour;
     float u, v;
 };
+constexpr int kBlockVertices = 6 + 6 + 36;   // floor quad, standing quad, cube
 
 // The triangles of the visible window in world space, in the drawing's order: per block the floor quad, the
 // standing quad and the cube's faces as its mesh holds them, with the colours the drawing ends up with.
@@ -199,6 +203,42 @@ void BM_OneCallLimit(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(triangles.size() / 3);
 }
 BENCHMARK(BM_OneCallLimit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FieldBatchesThroughTheLayer(benchmark::State& state)
+{
+    Field& f = TheField();
+    if (!f.ready) return state.SkipWithError("no device or map");
+    const std::vector<Vertex> triangles = WindowTriangles(f.doc.meshSlots[0]);
+    const size_t blocks = triangles.size() / kBlockVertices;
+    IDirect3DTexture8* quadTexture = f.doc.textureSlots[0].texture;
+    IDirect3DTexture8* cubeTexture = f.doc.meshSlots[0].subsetTextures[0];
+    IDirect3DDevice8* device = f.r.device;
+    const auto draw = [&](size_t first, UINT count, IDirect3DTexture8* texture, DWORD colourOp) {
+        device->SetTexture(0, texture);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, colourOp);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, count, &triangles[first], sizeof(Vertex));
+    };
+    double recording = 0, presenting = 0;
+    for (auto _ : state) {
+        f.Begin();
+        f.r.TslDx8_World_Reset();
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        const double start = Milliseconds();
+        for (size_t b = 0; b < blocks; ++b) {
+            draw(b * kBlockVertices, 2, quadTexture, D3DTOP_ADDSIGNED);
+            draw(b * kBlockVertices + 12, 12, cubeTexture, D3DTOP_MODULATE);
+        }
+        for (size_t b = 0; b < blocks; ++b) draw(b * kBlockVertices + 6, 2, quadTexture, D3DTOP_ADDSIGNED);
+        const double drawn = Milliseconds();
+        if (!f.r.TslDx8_Scene_End()) return state.SkipWithError("present failed");
+        recording += drawn - start;
+        presenting += Milliseconds() - drawn;
+    }
+    PhaseCounters(state, recording, presenting);
+}
+BENCHMARK(BM_FieldBatchesThroughTheLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
