@@ -97,10 +97,22 @@ double Milliseconds()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// Where a frame's time goes: handing the draws to the device (which transforms and lights on the CPU) and the
-// scene end (the device plays the frame back through OpenGL and copies it into the window surface).
-void PhaseCounters(benchmark::State& state, double recording, double presenting)
+// Frames of draw from Clear to Present, with where their time goes: handing the draws to the device (which
+// transforms and lights on the CPU), and the scene end (the device plays the frame back through OpenGL and copies
+// it into the window surface).
+template <typename Draw> void Frames(benchmark::State& state, Field& f, Draw&& draw)
 {
+    if (!f.ready) return state.SkipWithError("no device or map");
+    double recording = 0, presenting = 0;
+    for (auto _ : state) {
+        f.Begin();
+        const double start = Milliseconds();
+        draw();
+        const double drawn = Milliseconds();
+        if (!f.r.TslDx8_Scene_End()) return state.SkipWithError("present failed");
+        recording += drawn - start;
+        presenting += Milliseconds() - drawn;
+    }
     const double frames = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["draw_ms"] = recording / frames;
@@ -116,18 +128,7 @@ Field& TheField()
 void BM_FieldFrame(benchmark::State& state)
 {
     Field& f = TheField();
-    if (!f.ready) return state.SkipWithError("no device or map");
-    double recording = 0, presenting = 0;
-    for (auto _ : state) {
-        f.Begin();
-        const double start = Milliseconds();
-        f.r.TslDx8_Map_Draw(&f.doc);
-        const double drawn = Milliseconds();
-        if (!f.r.TslDx8_Scene_End()) return state.SkipWithError("present failed");
-        recording += drawn - start;
-        presenting += Milliseconds() - drawn;
-    }
-    PhaseCounters(state, recording, presenting);
+    Frames(state, f, [&] { f.r.TslDx8_Map_Draw(&f.doc); });
     state.counters["deferred"] = f.r.sortBuf.count;
 }
 BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -182,24 +183,16 @@ void BM_OneCallLimit(benchmark::State& state)
     if (!f.ready) return state.SkipWithError("no device or map");
     const std::vector<Vertex> triangles = WindowTriangles(f.doc.meshSlots[0]);
     IDirect3DDevice8* device = f.r.device;
-    double recording = 0, presenting = 0;
-    for (auto _ : state) {
-        f.Begin();
+    Frames(state, f, [&] {
         f.r.TslDx8_World_Reset();
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         device->SetTexture(0, f.doc.textureSlots[0].texture);
         device->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-        const double start = Milliseconds();
         device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(triangles.size() / 3), triangles.data(),
                                 sizeof(Vertex));
-        const double drawn = Milliseconds();
-        if (!f.r.TslDx8_Scene_End()) return state.SkipWithError("present failed");
-        recording += drawn - start;
-        presenting += Milliseconds() - drawn;
-    }
-    PhaseCounters(state, recording, presenting);
+    });
     state.counters["triangles"] = static_cast<double>(triangles.size() / 3);
 }
 BENCHMARK(BM_OneCallLimit)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -218,25 +211,17 @@ void BM_FieldBatchesThroughTheLayer(benchmark::State& state)
         device->SetTextureStageState(0, D3DTSS_COLOROP, colourOp);
         device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, count, &triangles[first], sizeof(Vertex));
     };
-    double recording = 0, presenting = 0;
-    for (auto _ : state) {
-        f.Begin();
+    Frames(state, f, [&] {
         f.r.TslDx8_World_Reset();
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
         device->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-        const double start = Milliseconds();
         for (size_t b = 0; b < blocks; ++b) {
             draw(b * kBlockVertices, 2, quadTexture, D3DTOP_ADDSIGNED);
             draw(b * kBlockVertices + 12, 12, cubeTexture, D3DTOP_MODULATE);
         }
         for (size_t b = 0; b < blocks; ++b) draw(b * kBlockVertices + 6, 2, quadTexture, D3DTOP_ADDSIGNED);
-        const double drawn = Milliseconds();
-        if (!f.r.TslDx8_Scene_End()) return state.SkipWithError("present failed");
-        recording += drawn - start;
-        presenting += Milliseconds() - drawn;
-    }
-    PhaseCounters(state, recording, presenting);
+    });
 }
 BENCHMARK(BM_FieldBatchesThroughTheLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 

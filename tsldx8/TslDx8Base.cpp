@@ -149,6 +149,12 @@ bool TslDx8Base::TslDx8_View_Set(int8_t cullMode, int8_t rightHanded, int8_t axi
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+    SetModulateAndBlend();
+    return true;
+}
+
+void TslDx8Base::SetModulateAndBlend()
+{
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
@@ -158,7 +164,6 @@ bool TslDx8Base::TslDx8_View_Set(int8_t cullMode, int8_t rightHanded, int8_t axi
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    return true;
 }
 
 bool TslDx8Base::TslDx8_Scene_Begin(D3DCOLOR colour)

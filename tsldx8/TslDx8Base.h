@@ -157,4 +157,9 @@ public:
     int8_t viewAxisFlags{};                 // the map's axisFlags; kept only
     float eye[3]{};                         // eye point x, y, z
     RECT viewRect{};                        // left, top, right, bottom in the window
+
+protected:
+    // Stage 0 MODULATE texture x diffuse for alpha, then for colour; alpha blending SRCALPHA / INVSRCALPHA. The
+    // device's answers are not looked at.
+    void SetModulateAndBlend();
 };

@@ -18,47 +18,12 @@ using fixture::MapBuilder;
 using maptest::Document;
 using recording::Log;
 using recording::RecordingDirect3D;
+using recording::StubMesh;
+using recording::StubTexture;
 
 namespace {
 
 constexpr uint32_t kOn = TslFlag::DEFAULT_INIT;   // ENABLE, DISPLAY, COLOR_EFFECT, ENDLESS, MOTION, BLOCKING
-
-class StubTexture final : public IDirect3DTexture8 {
-public:
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    DWORD GetLevelCount() override { return 1; }
-    HRESULT GetLevelDesc(UINT, D3DSURFACE_DESC*) override { return D3DERR_INVALIDCALL; }
-    HRESULT LockRect(UINT, D3DLOCKED_RECT*, const RECT*, DWORD) override { return D3DERR_INVALIDCALL; }
-    HRESULT UnlockRect(UINT) override { return D3DERR_INVALIDCALL; }
-};
-
-// Records "DrawSubset" in the log; never freed by the slots that hold it.
-class StubMesh final : public ID3DXMesh {
-public:
-    explicit StubMesh(Log& log) : log_(log) {}
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT DrawSubset(DWORD attribId) override
-    {
-        log_.calls.push_back("DrawSubset " + std::to_string(attribId));
-        return D3D_OK;
-    }
-    DWORD GetNumFaces() override { return 0; }
-    DWORD GetNumVertices() override { return 0; }
-    DWORD GetFVF() override { return D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1; }
-    DWORD GetOptions() override { return D3DXMESH_MANAGED; }
-    HRESULT CloneMeshFVF(DWORD, DWORD, IDirect3DDevice8*, LPD3DXMESH*) override { return D3DERR_INVALIDCALL; }
-    HRESULT LockVertexBuffer(DWORD, BYTE**) override { return D3DERR_INVALIDCALL; }
-    HRESULT UnlockVertexBuffer() override { return D3DERR_INVALIDCALL; }
-    HRESULT LockIndexBuffer(DWORD, BYTE**) override { return D3DERR_INVALIDCALL; }
-    HRESULT UnlockIndexBuffer() override { return D3DERR_INVALIDCALL; }
-    HRESULT LockAttributeBuffer(DWORD, DWORD**) override { return D3DERR_INVALIDCALL; }
-    HRESULT UnlockAttributeBuffer() override { return D3DERR_INVALIDCALL; }
-
-private:
-    Log& log_;
-};
 
 // A quad drawn in its colour alone, named by code: its red byte is 128 + code.
 TslBlockObject Tagged(int code, uint32_t flags = kOn | TslFlag::COLOR_ONLY)

@@ -14,49 +14,11 @@
 
 using recording::Log;
 using recording::RecordingDirect3D;
+using recording::StubMesh;
+using recording::StubTexture;
 using Calls = std::vector<std::string>;
 
 namespace {
-
-// A texture that only counts references.
-class StubTexture final : public IDirect3DTexture8 {
-public:
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override { return --references; }
-    DWORD GetLevelCount() override { return 1; }
-    HRESULT GetLevelDesc(UINT, D3DSURFACE_DESC*) override { return D3DERR_INVALIDCALL; }
-    HRESULT LockRect(UINT, D3DLOCKED_RECT*, const RECT*, DWORD) override { return D3DERR_INVALIDCALL; }
-    HRESULT UnlockRect(UINT) override { return D3DERR_INVALIDCALL; }
-    int references = 1;
-};
-
-// A mesh that records its subset draws in the log.
-class StubMesh final : public ID3DXMesh {
-public:
-    explicit StubMesh(Log& log) : log_(log) {}
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override { return --references; }
-    HRESULT DrawSubset(DWORD attribId) override
-    {
-        log_.calls.push_back("DrawSubset " + std::to_string(attribId));
-        return D3D_OK;
-    }
-    DWORD GetNumFaces() override { return 0; }
-    DWORD GetNumVertices() override { return 0; }
-    DWORD GetFVF() override { return D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1; }
-    DWORD GetOptions() override { return D3DXMESH_MANAGED; }
-    HRESULT CloneMeshFVF(DWORD, DWORD, IDirect3DDevice8*, LPD3DXMESH*) override { return D3DERR_INVALIDCALL; }
-    HRESULT LockVertexBuffer(DWORD, BYTE**) override { return D3DERR_INVALIDCALL; }
-    HRESULT UnlockVertexBuffer() override { return D3DERR_INVALIDCALL; }
-    HRESULT LockIndexBuffer(DWORD, BYTE**) override { return D3DERR_INVALIDCALL; }
-    HRESULT UnlockIndexBuffer() override { return D3DERR_INVALIDCALL; }
-    HRESULT LockAttributeBuffer(DWORD, DWORD**) override { return D3DERR_INVALIDCALL; }
-    HRESULT UnlockAttributeBuffer() override { return D3DERR_INVALIDCALL; }
-    int references = 1;
-
-private:
-    Log& log_;
-};
 
 std::string CallText(const Calls& calls)
 {
