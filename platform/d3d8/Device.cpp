@@ -15,6 +15,9 @@ constexpr int kMaxBufferSize = 16384;
 // A frame that is never presented is drawn out once it holds this many vertices, so memory stays bounded.
 constexpr size_t kMaxRecordedVertices = size_t{1} << 20;
 constexpr UINT kMaxPrimitives = 1u << 22;
+// Every fragment of a batch samples all of the batch's textures. A draw joins a batch only while the samples that
+// costs beyond a batch of its own stay below this many: about what one more batch costs on the software rasteriser.
+constexpr float kBatchBreakSamples = 8192.0f;
 
 D3DMATRIX Identity()
 {
@@ -69,7 +72,46 @@ bool ReadsTexture(const Combiner& c)
     return c.arg1 == 2 || c.arg2 == 2;
 }
 
+// About how many pixels the triangles of these vertices cover: those of the screen box around them, none when all
+// lie beyond one edge of the view, the whole screen when they reach behind the eye.
+float ScreenArea(const GpuVertex* v, size_t count, int width, int height)
+{
+    const float screen = static_cast<float>(width) * static_cast<float>(height);
+    float left = 1, right = -1, top = 1, bottom = -1;
+    unsigned outsideAll = 31, outsideAny = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const float x = v[i].x, y = v[i].y, w = v[i].w;
+        const unsigned outside = (x < -w ? 1u : 0u) | (x > w ? 2u : 0u) | (y < -w ? 4u : 0u) | (y > w ? 8u : 0u) |
+                                 (w > 0.0f ? 0u : 16u);
+        outsideAll &= outside;
+        outsideAny |= outside;
+        if (outside & 16u) continue;
+        left = std::min(left, x / w);
+        right = std::max(right, x / w);
+        top = std::min(top, y / w);
+        bottom = std::max(bottom, y / w);
+    }
+    if (outsideAll) return 0.0f;
+    if (outsideAny & 16u) return screen;
+    const float boxWidth = std::min(right, 1.0f) - std::max(left, -1.0f);
+    const float boxHeight = std::min(bottom, 1.0f) - std::max(top, -1.0f);
+    if (!(boxWidth > 0.0f && boxHeight > 0.0f)) return 0.0f;   // empty, or no position is a number
+    return boxWidth * boxHeight * 0.25f * screen;
+}
+
 }  // namespace
+
+uint32_t CombinerCode(const Combiner& c)
+{
+    uint32_t op = 0;
+    switch (c.op) {
+    case D3DTOP_SELECTARG1: op = 0; break;
+    case D3DTOP_SELECTARG2: op = 1; break;
+    case D3DTOP_MODULATE: op = 2; break;
+    default: op = 3; break;   // D3DTOP_ADDSIGNED
+    }
+    return op | (c.arg1 == 2 ? 4u : 0u) | (c.arg2 == 2 ? 8u : 0u);
+}
 
 HRESULT ResolvePresentParameters(const D3DPRESENT_PARAMETERS* params, HWND focusWindow, BufferSetup* setup)
 {
@@ -182,7 +224,7 @@ HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
     command.clearFlags = flags;
     command.clearColor = color;
     command.clearZ = z;
-    commands_.push_back(std::move(command));
+    frame_.commands.push_back(std::move(command));
     return D3D_OK;
 }
 
@@ -242,8 +284,9 @@ HRESULT DeviceImpl::Present(const RECT* sourceRect, const RECT* destRect, HWND o
 
 void DeviceImpl::DropFrame()
 {
-    commands_.clear();
-    vertices_.clear();
+    frame_.commands.clear();
+    frame_.vertices.clear();
+    frame_.units.clear();
 }
 
 HRESULT DeviceImpl::PlayFrame(const RECT& read, std::vector<uint32_t>* pixels)
@@ -262,7 +305,7 @@ HRESULT DeviceImpl::PlayFrame(const RECT& read, std::vector<uint32_t>* pixels)
         ScopedCurrent current(*gl_);
         if (current.Ok()) {
             renderer_.DeleteTextures(core_->garbage->Take());
-            drawn = renderer_.Draw(buffers_.width, buffers_.height, buffers_.depth, commands_, vertices_);
+            drawn = renderer_.Draw(buffers_.width, buffers_.height, buffers_.depth, frame_);
             if (drawn && pixels && width > 0 && height > 0)
                 renderer_.Read(read.left, read.top, width, height, pixels->data());
         }
@@ -453,28 +496,27 @@ HRESULT DeviceImpl::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
 }
 
 HRESULT DeviceImpl::CheckDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride,
-                              Primitive* primitive, DrawState* state)
+                              DrawSetup* setup)
 {
     if ((type != D3DPT_TRIANGLELIST && type != D3DPT_LINELIST) || primitiveCount == 0 ||
         primitiveCount > kMaxPrimitives || !vertices || !inScene_ || fvf_ == 0 || stride < layout_.size)
         return D3DERR_INVALIDCALL;
-    *primitive = type == D3DPT_LINELIST ? Primitive::Lines : Primitive::Triangles;
+    const Primitive primitive = type == D3DPT_LINELIST ? Primitive::Lines : Primitive::Triangles;
 
-    DrawState s{};
-    s.primitive = *primitive;
+    DrawSetup d{};
     const bool bound = texture_ != nullptr;
     const StageStates& t = stage_;
-    s.color = ResolveStage(t.colorOp, t.colorArg1, t.colorArg2, bound);
-    s.alpha = t.colorOp == D3DTOP_DISABLE ? s.color : ResolveStage(t.alphaOp, t.alphaArg1, t.alphaArg2, bound);
-    if (ReadsTexture(s.color) || ReadsTexture(s.alpha)) {
-        const TextureData& data = *texture_->Data();
-        if (data.lockedLevels) return D3DERR_INVALIDCALL;
-        s.texture = &data;
-        s.texels = data.texels.get();
-        s.magFilter = static_cast<uint8_t>(t.magFilter);
-        s.minFilter = static_cast<uint8_t>(t.minFilter);
-        s.mipFilter = static_cast<uint8_t>(t.mipFilter);
+    d.color = ResolveStage(t.colorOp, t.colorArg1, t.colorArg2, bound);
+    d.alpha = t.colorOp == D3DTOP_DISABLE ? d.color : ResolveStage(t.alphaOp, t.alphaArg1, t.alphaArg2, bound);
+    d.textured = ReadsTexture(d.color) || ReadsTexture(d.alpha);
+    if (d.textured) {
+        if (texture_->Data()->lockedLevels) return D3DERR_INVALIDCALL;
+        d.magFilter = static_cast<uint8_t>(t.magFilter);
+        d.minFilter = static_cast<uint8_t>(t.minFilter);
+        d.mipFilter = static_cast<uint8_t>(t.mipFilter);
     }
+    DrawState& s = d.state;
+    s.primitive = primitive;
     const RenderStates& r = renderStates_;
     s.blend = r.alphaBlend != FALSE;
     if (s.blend) {
@@ -483,8 +525,8 @@ HRESULT DeviceImpl::CheckDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const 
     }
     s.depthTest = buffers_.depth && r.zEnable != D3DZB_FALSE;
     s.depthWrite = s.depthTest && r.zWrite != FALSE;
-    s.cull = static_cast<uint8_t>(*primitive == Primitive::Lines ? DWORD{D3DCULL_NONE} : r.cull);
-    *state = s;
+    s.cull = static_cast<uint8_t>(primitive == Primitive::Lines ? DWORD{D3DCULL_NONE} : r.cull);
+    *setup = d;
     return D3D_OK;
 }
 
@@ -505,47 +547,94 @@ void DeviceImpl::PrepareVertices()
     viewChanged_ = false;
 }
 
-template <typename Make> HRESULT DeviceImpl::Record(const DrawState& state, size_t count, Make make)
+template <typename Make> HRESULT DeviceImpl::Record(const DrawSetup& setup, size_t count, Make make)
 {
-    if (vertices_.size() + count > kMaxRecordedVertices && !vertices_.empty()) {
+    if (frame_.vertices.size() + count > kMaxRecordedVertices && !frame_.vertices.empty()) {
         const HRESULT result = PlayFrame(RECT{}, nullptr);
         if (FAILED(result)) return result;
     }
-    const size_t first = vertices_.size();
+    const size_t first = frame_.vertices.size();
     try {
-        vertices_.resize(first + count);
-        if (commands_.empty() || commands_.back().kind != Command::Kind::Draw || !(commands_.back().state == state) ||
-            commands_.back().first + commands_.back().count != first) {
-            Command command;
-            command.state = state;
-            if (state.texture) {
-                command.texture = texture_->Data();
-                command.texels = texture_->Data()->texels;
-            }
-            command.first = static_cast<uint32_t>(first);
-            commands_.push_back(std::move(command));
-        }
+        frame_.vertices.resize(first + count);
     } catch (const std::bad_alloc&) {
-        vertices_.resize(first);
         return E_OUTOFMEMORY;
     }
-    commands_.back().count += static_cast<uint32_t>(count);
-    GpuVertex* out = vertices_.data() + first;
+    GpuVertex* out = frame_.vertices.data() + first;
     for (size_t i = 0; i < count; ++i) out[i] = make(i);
+    const float pixels = setup.state.primitive == Primitive::Triangles
+                             ? ScreenArea(out, count, buffers_.width, buffers_.height)
+                             : 0.0f;
+    uint32_t unit = 0;
+    try {
+        unit = Batch(setup, first, pixels);
+    } catch (const std::bad_alloc&) {
+        frame_.vertices.resize(first);
+        return E_OUTOFMEMORY;
+    }
+    frame_.commands.back().count += static_cast<uint32_t>(count);
+    const uint32_t stage = StageWord(CombinerCode(setup.color), CombinerCode(setup.alpha), unit);
+    for (size_t i = 0; i < count; ++i) out[i].stage = stage;
     return D3D_OK;
+}
+
+uint32_t DeviceImpl::Batch(const DrawSetup& setup, size_t first, float pixels)
+{
+    std::vector<Command>& commands = frame_.commands;
+    Command* batch = commands.empty() ? nullptr : &commands.back();
+    int unit = -1;
+    if (batch && batch->kind == Command::Kind::Draw && batch->state == setup.state &&
+        batch->first + batch->count == first)
+        unit = UnitFor(*batch, setup, pixels);
+    if (unit >= 0) {
+        if (batch->color != setup.color || batch->alpha != setup.alpha) batch->stagesVary = true;
+    } else {
+        Command started;
+        started.state = setup.state;
+        started.color = setup.color;
+        started.alpha = setup.alpha;
+        started.firstUnit = static_cast<uint32_t>(frame_.units.size());
+        started.first = static_cast<uint32_t>(first);
+        commands.push_back(started);
+        batch = &commands.back();
+        unit = 0;
+    }
+    if (setup.textured && static_cast<uint32_t>(unit) == batch->unitCount) {
+        const std::shared_ptr<TextureData>& data = texture_->Data();
+        frame_.units.push_back(TextureUnit{data, data->texels, setup.magFilter, setup.minFilter, setup.mipFilter});
+        ++batch->unitCount;
+    }
+    batch->pixels += pixels;
+    return static_cast<uint32_t>(unit);
+}
+
+int DeviceImpl::UnitFor(const Command& batch, const DrawSetup& setup, float pixels) const
+{
+    // Samples beyond those of a batch of its own: the draw's own with every unit, and the batch's with a new one.
+    const auto worth = [&](uint32_t units, float batchPixels) {
+        return pixels * static_cast<float>(units - (setup.textured ? 1 : 0)) + batchPixels <= kBatchBreakSamples;
+    };
+    if (!setup.textured) return worth(batch.unitCount, 0.0f) ? 0 : -1;
+    const TextureData* data = texture_->Data().get();
+    for (uint32_t i = 0; i < batch.unitCount; ++i) {
+        const TextureUnit& u = frame_.units[batch.firstUnit + i];
+        if (u.texture.get() != data) continue;
+        if (u.texels != data->texels) return -1;   // one OpenGL texture holds one content at a time
+        if (u.magFilter == setup.magFilter && u.minFilter == setup.minFilter && u.mipFilter == setup.mipFilter)
+            return worth(batch.unitCount, 0.0f) ? static_cast<int>(i) : -1;
+    }
+    if (batch.unitCount == kMaxBatchUnits || !worth(batch.unitCount + 1, batch.pixels)) return -1;
+    return static_cast<int>(batch.unitCount);
 }
 
 HRESULT DeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
 {
     std::lock_guard lock(core_->mutex);
-    Primitive primitive;
-    DrawState state;
-    if (HRESULT result = CheckDraw(type, primitiveCount, vertices, stride, &primitive, &state); FAILED(result))
-        return result;
+    DrawSetup setup;
+    if (HRESULT result = CheckDraw(type, primitiveCount, vertices, stride, &setup); FAILED(result)) return result;
     PrepareVertices();
     const auto* bytes = static_cast<const uint8_t*>(vertices);
-    const size_t count = size_t{primitiveCount} * (primitive == Primitive::Lines ? 2 : 3);
-    return Record(state, count, [&](size_t i) { return pipeline_.Process(bytes + i * stride); });
+    const size_t count = size_t{primitiveCount} * (setup.state.primitive == Primitive::Lines ? 2 : 3);
+    return Record(setup, count, [&](size_t i) { return pipeline_.Process(bytes + i * stride); });
 }
 
 HRESULT DeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
@@ -553,14 +642,12 @@ HRESULT DeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
                                            const void* vertices, UINT stride)
 {
     std::lock_guard lock(core_->mutex);
-    Primitive primitive;
-    DrawState state;
-    if (HRESULT result = CheckDraw(type, primitiveCount, vertices, stride, &primitive, &state); FAILED(result))
-        return result;
+    DrawSetup setup;
+    if (HRESULT result = CheckDraw(type, primitiveCount, vertices, stride, &setup); FAILED(result)) return result;
     if (!indices || vertexCount == 0 || (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) ||
         uint64_t{minIndex} + vertexCount > (uint64_t{1} << 32))
         return D3DERR_INVALIDCALL;
-    const size_t count = size_t{primitiveCount} * (primitive == Primitive::Lines ? 2 : 3);
+    const size_t count = size_t{primitiveCount} * (setup.state.primitive == Primitive::Lines ? 2 : 3);
     const auto index = [&](size_t i) -> uint64_t {
         return indexFormat == D3DFMT_INDEX16 ? static_cast<const uint16_t*>(indices)[i]
                                              : static_cast<const uint32_t*>(indices)[i];
@@ -584,7 +671,7 @@ HRESULT DeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
         std::fill(indexedStamps_.begin(), indexedStamps_.end(), 0);
         indexedStamp_ = 1;
     }
-    return Record(state, count, [&](size_t i) {
+    return Record(setup, count, [&](size_t i) {
         const size_t slot = index(i) - minIndex;
         if (indexedStamps_[slot] != indexedStamp_) {
             indexedScratch_[slot] = pipeline_.Process(bytes + (size_t{minIndex} + slot) * stride);

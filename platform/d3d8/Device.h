@@ -62,6 +62,13 @@ private:
     struct StageStates {
         DWORD colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2, magFilter, minFilter, mipFilter;
     };
+    // A draw's pipeline state: what OpenGL draws it with, and its stage 0.
+    struct DrawSetup {
+        DrawState state;
+        Combiner color, alpha;
+        bool textured;   // reads texture_, with these filters
+        uint8_t magFilter, minFilter, mipFilter;
+    };
 
     DeviceImpl(std::unique_ptr<GlContext> gl, const BufferSetup& setup);
     ~DeviceImpl() override;
@@ -72,10 +79,17 @@ private:
     DWORD* StageStateSlot(D3DTEXTURESTAGESTATETYPE state);
     D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE state);
     HRESULT CheckDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride,
-                      Primitive* primitive, DrawState* state);
+                      DrawSetup* setup);
     void PrepareVertices();
-    // Appends count vertices made by make(i) as one draw with that state.
-    template <typename Make> HRESULT Record(const DrawState& state, size_t count, Make make);
+    // Appends count vertices made by make(i) as one draw with that setup.
+    template <typename Make> HRESULT Record(const DrawSetup& setup, size_t count, Make make);
+    // Puts a draw whose vertices start at first, covering about that many pixels, into the last batch when that
+    // batch can take it, else into a new one; the batch's unit that the draw's texture is on (0 when it reads
+    // none). Throws std::bad_alloc.
+    uint32_t Batch(const DrawSetup& setup, size_t first, float pixels);
+    // The unit of batch, open to this draw, that the draw's texture goes on: an existing one, the next free one
+    // (batch.unitCount), or -1 when the draw is better in a batch of its own or the batch cannot take it.
+    int UnitFor(const Command& batch, const DrawSetup& setup, float pixels) const;
     void DropFrame();
     // Draws what is recorded; reads rect (when not empty) into pixels. Leaves nothing recorded.
     HRESULT PlayFrame(const RECT& read, std::vector<uint32_t>* pixels);
@@ -98,8 +112,7 @@ private:
 
     VertexPipeline pipeline_;
     bool viewChanged_ = true;   // view or projection set since the pipeline last saw them
-    std::vector<Command> commands_;
-    std::vector<GpuVertex> vertices_;
+    Frame frame_;
     std::vector<GpuVertex> indexedScratch_;   // processed vertices of the current indexed draw
     std::vector<uint32_t> indexedStamps_;     // indexedStamp_ where indexedScratch_ holds this draw's vertex
     uint32_t indexedStamp_ = 0;

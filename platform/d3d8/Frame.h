@@ -13,7 +13,9 @@
 namespace d3d8 {
 
 // One vertex as OpenGL draws it: clip position already mapped to OpenGL's conventions (row 0 of the back buffer
-// first, pixel centres at integers, depth 0..1), the final diffuse colour, one texture coordinate pair.
+// first, pixel centres at integers, depth 0..1), the final diffuse colour, one texture coordinate pair, and the
+// stage-0 setting of the draw it belongs to (see StageWord), so that draws differing only in texture, filters or
+// combiner share one OpenGL draw.
 struct GpuVertex {
     GpuVertex() {}   // left uninitialised: the device writes every vertex it makes room for
     GpuVertex(float px, float py, float pz, float pw, uint32_t c, float tu, float tv)
@@ -23,8 +25,9 @@ struct GpuVertex {
     float x, y, z, w;
     uint32_t color;   // D3DCOLOR
     float u, v;
+    uint32_t stage;
 };
-static_assert(sizeof(GpuVertex) == 28);
+static_assert(sizeof(GpuVertex) == 32);
 
 // The GL names of deleted textures wait here until the context is next current. Any thread.
 class GlGarbage {
@@ -80,20 +83,39 @@ struct Combiner {
     bool operator==(const Combiner&) const = default;
 };
 
+// A combiner in 4 bits: operation 0..3 (SELECTARG1, SELECTARG2, MODULATE, ADDSIGNED), bit 2 arg1 is the texture,
+// bit 3 arg2 is the texture.
+uint32_t CombinerCode(const Combiner& c);
+
+// The most textures one batch reads, each on its own texture unit; OpenGL 3.3 guarantees 16. Every fragment of a
+// batch samples all of its units.
+constexpr uint32_t kMaxBatchUnits = 8;
+
+// A vertex's stage word: colour combiner code in bits 0..3, alpha combiner code in bits 4..7, the batch's texture
+// unit it reads in bits 8..15.
+inline uint32_t StageWord(uint32_t colorCode, uint32_t alphaCode, uint32_t unit)
+{
+    return colorCode | alphaCode << 4 | unit << 8;
+}
+
 enum class Primitive : uint8_t { Triangles, Lines };
 
-// Every state a batch is drawn with. Batches merge while this stays equal.
+// The OpenGL state a batch is drawn with. Consecutive draws merge into one batch while it stays equal; texture,
+// filters and combiner travel with the vertices instead.
 struct DrawState {
     Primitive primitive;
-    Combiner color, alpha;
-    uint8_t magFilter, minFilter, mipFilter;   // D3DTEXF_; 0 when no texture is read
     bool blend;
     uint8_t srcBlend, destBlend;   // D3DBLEND_; 0 without blending
     bool depthTest, depthWrite;
     uint8_t cull;                  // D3DCULL_; D3DCULL_NONE for lines
-    const TextureData* texture;    // none when no texture is read
-    const TexelStore* texels;
     bool operator==(const DrawState&) const = default;
+};
+
+// A texture as a batch reads it on one unit: the texels it was drawn with and its filters (D3DTEXF_).
+struct TextureUnit {
+    std::shared_ptr<TextureData> texture;
+    std::shared_ptr<TexelStore> texels;
+    uint8_t magFilter, minFilter, mipFilter;
 };
 
 struct Command {
@@ -102,12 +124,22 @@ struct Command {
     DWORD clearFlags = 0;
     D3DCOLOR clearColor = 0;
     float clearZ = 0;
-    // Draw
+    // Draw: vertices first .. first + count, reading the frame's units firstUnit .. firstUnit + unitCount.
     DrawState state{};
-    std::shared_ptr<TextureData> texture;
-    std::shared_ptr<TexelStore> texels;
+    Combiner color{}, alpha{};   // the combiners of every draw in the batch, unless stagesVary
+    bool stagesVary = false;     // the draws differ in combiner: each vertex's stage word says which
+    uint32_t firstUnit = 0;
+    uint32_t unitCount = 0;
+    float pixels = 0;   // about how many pixels the batch's draws cover
     uint32_t first = 0;
     uint32_t count = 0;
+};
+
+// What a device records between two Presents.
+struct Frame {
+    std::vector<Command> commands;
+    std::vector<GpuVertex> vertices;
+    std::vector<TextureUnit> units;
 };
 
 }  // namespace d3d8

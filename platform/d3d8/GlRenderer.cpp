@@ -11,17 +11,21 @@ const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec4 position;
 layout(location = 1) in vec4 diffuse;
 layout(location = 2) in vec2 texCoord;
+layout(location = 3) in uint stage;
 out vec4 vDiffuse;
 out vec2 vTexCoord;
+flat out uint vStage;
 void main()
 {
     gl_Position = position;
     vDiffuse = diffuse;
     vTexCoord = texCoord;
+    vStage = stage;
 }
 )";
 
-// Texture stage 0, one program per combiner setting so that the rasteriser runs straight code.
+// Texture stage 0. A batch whose draws share one combiner gets a program of straight code for it; a batch whose
+// draws differ takes each vertex's combiner codes (CombinerCode) from its stage word.
 std::string ArgExpression(uint8_t arg)
 {
     return arg == 2 ? "texel" : "vDiffuse";
@@ -38,24 +42,44 @@ std::string CombineExpression(const Combiner& c)
     }
 }
 
-std::string FragmentShader(const Combiner& color, const Combiner& alpha)
+const char* const kCombineFunction = R"(vec4 Combine(uint code, vec4 texel)
 {
-    const bool textured = color.arg1 == 2 || color.arg2 == 2 || alpha.arg1 == 2 || alpha.arg2 == 2;
-    return std::string("#version 330 core\n"
-                       "in vec4 vDiffuse;\n"
-                       "in vec2 vTexCoord;\n"
-                       "uniform sampler2D stageTexture;\n"
-                       "out vec4 fragColor;\n"
-                       "void main()\n"
-                       "{\n") +
-           (textured ? "    vec4 texel = texture(stageTexture, vTexCoord);\n" : "") +
-           "    fragColor = vec4((" + CombineExpression(color) + ").rgb, (" + CombineExpression(alpha) + ").a);\n}\n";
+    vec4 a = (code & 4u) != 0u ? texel : vDiffuse;
+    vec4 b = (code & 8u) != 0u ? texel : vDiffuse;
+    uint op = code & 3u;
+    return op == 0u ? a : op == 1u ? b : op == 2u ? a * b : clamp(a + b - 0.5, 0.0, 1.0);
+}
+)";
+
+// The texel of the vertex's unit. Every unit is sampled in uniform control flow, so that each takes its level of
+// detail from the same derivatives as a batch of one texture would; the vertex's unit then picks its sample.
+std::string TexelStatements(uint32_t unitCount)
+{
+    if (unitCount == 0) return "    vec4 texel = vDiffuse;\n";
+    if (unitCount == 1) return "    vec4 texel = texture(units[0], vTexCoord);\n";
+    std::string out = "    uint unit = vStage >> 8;\n"
+                      "    vec4 texel = texture(units[0], vTexCoord);\n";
+    for (uint32_t i = 1; i < unitCount; ++i) {
+        const std::string n = std::to_string(i);
+        out += "    vec4 texel" + n + " = texture(units[" + n + "], vTexCoord);\n";
+        out += "    if (unit == " + n + "u) texel = texel" + n + ";\n";
+    }
+    return out;
 }
 
-uint32_t ProgramKey(const Combiner& color, const Combiner& alpha)
+std::string FragmentShader(const Combiner& color, const Combiner& alpha, bool stagesVary, uint32_t unitCount)
 {
-    return uint32_t{color.op} | uint32_t{color.arg1} << 4 | uint32_t{color.arg2} << 6 | uint32_t{alpha.op} << 8 |
-           uint32_t{alpha.arg1} << 12 | uint32_t{alpha.arg2} << 14;
+    std::string out = "#version 330 core\n"
+                      "in vec4 vDiffuse;\n"
+                      "in vec2 vTexCoord;\n"
+                      "flat in uint vStage;\n"
+                      "out vec4 fragColor;\n";
+    if (unitCount > 0) out += "uniform sampler2D units[" + std::to_string(unitCount) + "];\n";
+    if (stagesVary) out += kCombineFunction;
+    out += "void main()\n{\n" + TexelStatements(unitCount);
+    const std::string rgb = stagesVary ? "Combine(vStage & 15u, texel)" : "(" + CombineExpression(color) + ")";
+    const std::string a = stagesVary ? "Combine((vStage >> 4) & 15u, texel)" : "(" + CombineExpression(alpha) + ")";
+    return out + "    fragColor = vec4(" + rgb + ".rgb, " + a + ".a);\n}\n";
 }
 
 GLuint Compile(GLenum kind, const char* source)
@@ -104,7 +128,7 @@ bool GlRenderer::Create()
     if (!vertexShader_) return false;
     // The programs a new device draws with first; the rest are made when first needed.
     const Combiner diffuse{D3DTOP_SELECTARG1, 0, 0}, modulate{D3DTOP_MODULATE, 2, 0};
-    if (!Program(diffuse, diffuse) || !Program(modulate, modulate)) {
+    if (!Program(diffuse, diffuse, false, 0) || !Program(modulate, modulate, false, 1)) {
         Destroy();
         return false;
     }
@@ -121,12 +145,15 @@ bool GlRenderer::Create()
                           reinterpret_cast<void*>(offsetof(GpuVertex, color)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(offsetof(GpuVertex, stage)));
 
-    glGenSamplers(1, &sampler_);
-    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glBindSampler(0, sampler_);
-    glActiveTexture(GL_TEXTURE0);
+    glGenSamplers(kMaxBatchUnits, samplers_);
+    for (GLuint unit = 0; unit < kMaxBatchUnits; ++unit) {
+        glSamplerParameteri(samplers_[unit], GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(samplers_[unit], GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glBindSampler(unit, samplers_[unit]);
+    }
 
     glDisable(GL_DITHER);
     glDisable(GL_MULTISAMPLE);
@@ -138,11 +165,12 @@ bool GlRenderer::Create()
     return glGetError() == GL_NO_ERROR;
 }
 
-GLuint GlRenderer::Program(const Combiner& color, const Combiner& alpha)
+GLuint GlRenderer::Program(const Combiner& color, const Combiner& alpha, bool stagesVary, uint32_t unitCount)
 {
-    const uint32_t key = ProgramKey(color, alpha);
+    const uint32_t key = stagesVary ? 1u << 8 | unitCount << 9
+                                    : CombinerCode(color) | CombinerCode(alpha) << 4 | unitCount << 9;
     if (const auto found = programs_.find(key); found != programs_.end()) return found->second;
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, FragmentShader(color, alpha).c_str());
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, FragmentShader(color, alpha, stagesVary, unitCount).c_str());
     if (!fragment) return 0;
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertexShader_);
@@ -156,7 +184,12 @@ GLuint GlRenderer::Program(const Combiner& color, const Combiner& alpha)
         return 0;
     }
     glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "stageTexture"), 0);
+    program_ = program;
+    if (unitCount > 0) {
+        GLint names[kMaxBatchUnits];
+        for (uint32_t i = 0; i < unitCount; ++i) names[i] = static_cast<GLint>(i);
+        glUniform1iv(glGetUniformLocation(program, "units"), static_cast<GLsizei>(unitCount), names);
+    }
     programs_.emplace(key, program);
     return program;
 }
@@ -166,7 +199,7 @@ void GlRenderer::Destroy()
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteRenderbuffers(1, &colorBuffer_);
     glDeleteRenderbuffers(1, &depthBuffer_);
-    glDeleteSamplers(1, &sampler_);
+    glDeleteSamplers(kMaxBatchUnits, samplers_);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
     for (const auto& [key, program] : programs_) glDeleteProgram(program);
@@ -215,23 +248,32 @@ bool GlRenderer::EnsureTarget(int width, int height, bool depth)
     return true;
 }
 
-bool GlRenderer::Draw(int width, int height, bool depth, const std::vector<Command>& commands,
-                      const std::vector<GpuVertex>& vertices)
+bool GlRenderer::Draw(int width, int height, bool depth, const Frame& frame)
 {
     if (!EnsureTarget(width, height, depth)) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, width, height);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.vertices.size() * sizeof(GpuVertex)),
+                 frame.vertices.data(), GL_STREAM_DRAW);
+    // Names may have been deleted and made again since the last frame: bind everything anew.
     haveApplied_ = false;
-    for (const Command& command : commands) {
+    for (UnitState& unit : units_) unit = UnitState{0, 0xFF, 0xFF, 0xFF};
+    glActiveTexture(GL_TEXTURE0);
+    activeUnit_ = 0;
+    for (const Command& command : frame.commands) {
         if (command.kind == Command::Kind::Clear) {
             Clear(command);
             continue;
         }
-        Apply(command.state, command.texture.get(), command.texels.get());
+        Apply(command.state);
+        const GLuint program = Program(command.color, command.alpha, command.stagesVary, command.unitCount);
+        if (program != program_) {
+            glUseProgram(program);
+            program_ = program;
+        }
+        BindUnits(frame.units.data() + command.firstUnit, command.unitCount);
         glDrawArrays(command.state.primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES,
                      static_cast<GLint>(command.first), static_cast<GLsizei>(command.count));
     }
@@ -255,11 +297,10 @@ void GlRenderer::Clear(const Command& command)
     glClear(mask);
 }
 
-void GlRenderer::Apply(const DrawState& state, TextureData* texture, const TexelStore* texels)
+void GlRenderer::Apply(const DrawState& state)
 {
     const DrawState& old = applied_;
     const bool all = !haveApplied_;
-    if (all || state.color != old.color || state.alpha != old.alpha) glUseProgram(Program(state.color, state.alpha));
     if (all || state.blend != old.blend) (state.blend ? glEnable : glDisable)(GL_BLEND);
     if (state.blend && (all || state.srcBlend != old.srcBlend || state.destBlend != old.destBlend))
         glBlendFunc(BlendFactor(state.srcBlend), BlendFactor(state.destBlend));
@@ -274,18 +315,39 @@ void GlRenderer::Apply(const DrawState& state, TextureData* texture, const Texel
             glCullFace(state.cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
         }
     }
-    if (texture) {
-        if (all || state.magFilter != old.magFilter)
-            glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER,
-                                state.magFilter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-        if (all || state.minFilter != old.minFilter || state.mipFilter != old.mipFilter)
-            glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, MinFilter(state.minFilter, state.mipFilter));
-        if (texture->uploadedVersion != texels->version || !texture->glName) Upload(*texture, *texels);
-        if (all || state.texture != old.texture || state.texels != old.texels)
-            glBindTexture(GL_TEXTURE_2D, texture->glName);
-    }
     applied_ = state;
     haveApplied_ = true;
+}
+
+void GlRenderer::BindUnits(const TextureUnit* units, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        const TextureUnit& unit = units[i];
+        TextureData& texture = *unit.texture;
+        UnitState& bound = units_[i];
+        const bool upload = !texture.glName || texture.uploadedVersion != unit.texels->version;
+        if (upload || bound.texture != texture.glName) {
+            if (activeUnit_ != i) {
+                glActiveTexture(GL_TEXTURE0 + i);
+                activeUnit_ = i;
+            }
+            if (upload)
+                Upload(texture, *unit.texels);   // binds it
+            else
+                glBindTexture(GL_TEXTURE_2D, texture.glName);
+            bound.texture = texture.glName;
+        }
+        if (bound.magFilter != unit.magFilter) {
+            glSamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER,
+                                unit.magFilter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+            bound.magFilter = unit.magFilter;
+        }
+        if (bound.minFilter != unit.minFilter || bound.mipFilter != unit.mipFilter) {
+            glSamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER, MinFilter(unit.minFilter, unit.mipFilter));
+            bound.minFilter = unit.minFilter;
+            bound.mipFilter = unit.mipFilter;
+        }
+    }
 }
 
 void GlRenderer::Upload(TextureData& texture, const TexelStore& texels)

@@ -18,10 +18,9 @@ public:
     void Destroy();
     int MaxTextureSize() const { return maxTextureSize_; }
 
-    // Draws the commands into a back buffer of that size (made anew when the size or depth changes). False when
+    // Draws the frame into a back buffer of that size (made anew when the size or depth changes). False when
     // OpenGL reports an error.
-    bool Draw(int width, int height, bool depth, const std::vector<Command>& commands,
-              const std::vector<GpuVertex>& vertices);
+    bool Draw(int width, int height, bool depth, const Frame& frame);
     // The pixels of a rectangle inside the back buffer, rows from the top, 0xAARRGGBB with alpha 0xFF.
     void Read(int x, int y, int width, int height, uint32_t* pixels);
     void DeleteTextures(const std::vector<uint32_t>& names);
@@ -29,16 +28,27 @@ public:
 private:
     bool EnsureTarget(int width, int height, bool depth);
     void Clear(const Command& command);
-    void Apply(const DrawState& state, TextureData* texture, const TexelStore* texels);
+    void Apply(const DrawState& state);
+    // Binds the batch's textures to units 0 .. count - 1 with their filters, uploading what changed.
+    void BindUnits(const TextureUnit* units, uint32_t count);
     void Upload(TextureData& texture, const TexelStore& texels);
-    // The program for this stage setting, made on first use; 0 when OpenGL refuses it.
-    GLuint Program(const Combiner& color, const Combiner& alpha);
+    // The program that draws a batch of these combiners (taken from each vertex when stagesVary) reading that
+    // many units, made on first use; 0 when OpenGL refuses it.
+    GLuint Program(const Combiner& color, const Combiner& alpha, bool stagesVary, uint32_t unitCount);
+
+    struct UnitState {
+        GLuint texture;
+        uint8_t magFilter, minFilter, mipFilter;   // as the unit's sampler has them; 0xFF unknown
+    };
 
     GLuint vertexShader_ = 0;
     std::unordered_map<uint32_t, GLuint> programs_;
+    GLuint program_ = 0;   // in use
     GLuint vertexArray_ = 0;
     GLuint vertexBuffer_ = 0;
-    GLuint sampler_ = 0;
+    GLuint samplers_[kMaxBatchUnits] = {};
+    UnitState units_[kMaxBatchUnits] = {};
+    uint32_t activeUnit_ = 0;
     GLuint framebuffer_ = 0;
     GLuint colorBuffer_ = 0;
     GLuint depthBuffer_ = 0;

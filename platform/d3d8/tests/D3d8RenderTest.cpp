@@ -531,4 +531,115 @@ TEST_F(RenderTest, IndexedDrawsPickTheirVertices)
     EXPECT_EQ(Pixel(2, 2), kClear);
 }
 
+// A mip-mapped size x size texture whose texels differ per texture, level and position, alpha included.
+Ref<IDirect3DTexture8> PatternTexture(IDirect3DDevice8* device, UINT size, uint32_t seed)
+{
+    Ref<IDirect3DTexture8> texture;
+    EXPECT_EQ(device->CreateTexture(size, size, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out()), D3D_OK);
+    if (!texture) return texture;
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+        D3DSURFACE_DESC desc;
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
+        EXPECT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+        for (UINT i = 0; i < desc.Width * desc.Height; ++i)
+            static_cast<uint32_t*>(locked.pBits)[i] = (seed * 2654435761u + level * 40503u + i * 97u) * 2246822519u |
+                                                      0x60000000u;
+        EXPECT_EQ(texture->UnlockRect(level), D3D_OK);
+    }
+    return texture;
+}
+
+void FillTexture(IDirect3DTexture8* texture, D3DCOLOR color)
+{
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    static_cast<uint32_t*>(locked.pBits)[0] = color;
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+}
+
+TEST_F(RenderTest, DrawsDifferingInTextureFilterOrCombinerLookAsIfDrawnOneByOne)
+{
+    // Overlapping translucent rectangles, each with its own texture (ten of them, none, or one relocked between
+    // draws), filters, combiner and size: magnified and minified, some in perspective so that the level of detail
+    // varies across them. Drawn as they come, and again with the culling flipped between two settings that both
+    // keep them, which puts every draw into a batch of its own: the pixels must be the same.
+    constexpr int kTextures = 10;
+    std::vector<Ref<IDirect3DTexture8>> textures;
+    for (int t = 0; t < kTextures; ++t) textures.push_back(PatternTexture(device_.p, t % 2 ? 16 : 32, t));
+    auto relocked = MakeTexture(1, 1, {0});
+    const DWORD combiners[][4] = {
+        {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE},
+        {D3DTOP_ADDSIGNED, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE},
+        {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2},
+        {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1},
+        {D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TEXTURE, D3DTOP_DISABLE},
+    };
+    const DWORD filters[][3] = {{D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE},
+                                {D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_LINEAR},
+                                {D3DTEXF_POINT, D3DTEXF_LINEAR, D3DTEXF_POINT}};
+    const auto frame = [&](bool oneByOne) {
+        uint32_t seed = 7;
+        const auto next = [&](uint32_t n) { return ((seed = seed * 1664525u + 1013904223u) >> 8) % n; };
+        Frame(kClear, [&] {
+            SetBlend(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+            ASSERT_EQ(device_->SetVertexShader(kScreenFvf), D3D_OK);
+            FillTexture(relocked.p, 0xC0FF0000);
+            for (int i = 0; i < 60; ++i) {
+                if (oneByOne) {
+                    const DWORD cull = i % 2 ? D3DCULL_NONE : D3DCULL_CCW;
+                    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, cull), D3D_OK);
+                }
+                const uint32_t pick = next(kTextures + 2);
+                if (i == 30) FillTexture(relocked.p, 0xC00000FF);
+                IDirect3DTexture8* texture = pick < kTextures    ? textures[pick].p
+                                             : pick == kTextures ? relocked.p
+                                                                 : nullptr;
+                ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+                const DWORD(&c)[4] = combiners[next(5)];
+                ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, c[0]), D3D_OK);
+                ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLORARG1, c[1]), D3D_OK);
+                ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLORARG2, c[2]), D3D_OK);
+                ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAOP, c[3]), D3D_OK);
+                const DWORD(&f)[3] = filters[next(3)];
+                ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_MAGFILTER, f[0]), D3D_OK);
+                ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_MINFILTER, f[1]), D3D_OK);
+                ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_MIPFILTER, f[2]), D3D_OK);
+                const float x = static_cast<float>(next(48)), y = static_cast<float>(next(48));
+                const float size = static_cast<float>(3 + next(40)), repeat = static_cast<float>(1 + next(4));
+                const float farRhw = next(2) ? 1.0f : 0.3f;   // the right edge further away
+                const D3DCOLOR color = 0x90000000u | next(0x1000000);
+                const ScreenVertex v[6] = {{x, y, 0, 1, color, 0, 0},
+                                           {x + size, y, 0, farRhw, color, repeat, 0},
+                                           {x + size, y + size, 0, farRhw, color, repeat, repeat},
+                                           {x, y, 0, 1, color, 0, 0},
+                                           {x + size, y + size, 0, farRhw, color, repeat, repeat},
+                                           {x, y + size, 0, 1, color, 0, repeat}};
+                ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(ScreenVertex)), D3D_OK);
+            }
+            // The relocked texture on top of everything, before and after its texels change.
+            ASSERT_EQ(device_->SetTexture(0, relocked.p), D3D_OK);
+            SetStage(D3DTOP_SELECTARG1, D3DTOP_SELECTARG1);
+            SetBlend(false, D3DBLEND_ONE, D3DBLEND_ZERO);
+            FillTexture(relocked.p, 0xFF00FF00);
+            DrawScreenRect(device_.p, 0, 60, 32, 64, 0xFFFFFFFF);
+            FillTexture(relocked.p, 0xFFFF00FF);
+            DrawScreenRect(device_.p, 32, 60, 64, 64, 0xFFFFFFFF);
+        });
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> batched = frame(false), oneByOne = frame(true);
+    int differing = 0;
+    for (size_t i = 0; i < batched.size(); ++i)
+        if (batched[i] != oneByOne[i] && ++differing <= 5)
+            ADD_FAILURE() << "pixel (" << i % 64 << ", " << i / 64 << "): " << Hex(batched[i]) << " batched, "
+                          << Hex(oneByOne[i]) << " one by one";
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(batched[62 * 64 + 16], 0xFF00FF00u);
+    EXPECT_EQ(batched[62 * 64 + 48], 0xFFFF00FFu);
+}
+
 }  // namespace
