@@ -560,7 +560,7 @@ template <typename Make> HRESULT DeviceImpl::Record(const DrawSetup& setup, size
         return E_OUTOFMEMORY;
     }
     GpuVertex* out = frame_.vertices.data() + first;
-    for (size_t i = 0; i < count; ++i) out[i] = make(i);
+    make(out);
     const float pixels = setup.state.primitive == Primitive::Triangles
                              ? ScreenArea(out, count, buffers_.width, buffers_.height)
                              : 0.0f;
@@ -634,7 +634,9 @@ HRESULT DeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, 
     PrepareVertices();
     const auto* bytes = static_cast<const uint8_t*>(vertices);
     const size_t count = size_t{primitiveCount} * (setup.state.primitive == Primitive::Lines ? 2 : 3);
-    return Record(setup, count, [&](size_t i) { return pipeline_.Process(bytes + i * stride); });
+    return Record(setup, count, [&](GpuVertex* out) {
+        for (size_t i = 0; i < count; ++i) pipeline_.Process(bytes + i * stride, out + i);
+    });
 }
 
 HRESULT DeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
@@ -671,13 +673,14 @@ HRESULT DeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
         std::fill(indexedStamps_.begin(), indexedStamps_.end(), 0);
         indexedStamp_ = 1;
     }
-    return Record(setup, count, [&](size_t i) {
+    for (size_t i = 0; i < count; ++i) {
         const size_t slot = index(i) - minIndex;
-        if (indexedStamps_[slot] != indexedStamp_) {
-            indexedScratch_[slot] = pipeline_.Process(bytes + (size_t{minIndex} + slot) * stride);
-            indexedStamps_[slot] = indexedStamp_;
-        }
-        return indexedScratch_[slot];
+        if (indexedStamps_[slot] == indexedStamp_) continue;
+        pipeline_.Process(bytes + (size_t{minIndex} + slot) * stride, &indexedScratch_[slot]);
+        indexedStamps_[slot] = indexedStamp_;
+    }
+    return Record(setup, count, [&](GpuVertex* out) {
+        for (size_t i = 0; i < count; ++i) out[i] = indexedScratch_[index(i) - minIndex];
     });
 }
 

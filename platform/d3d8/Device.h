@@ -81,7 +81,7 @@ private:
     HRESULT CheckDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride,
                       DrawSetup* setup);
     void PrepareVertices();
-    // Appends count vertices made by make(i) as one draw with that setup.
+    // Appends count vertices, written by make(GpuVertex* out), as one draw with that setup.
     template <typename Make> HRESULT Record(const DrawSetup& setup, size_t count, Make make);
     // Puts a draw whose vertices start at first, covering about that many pixels, into the last batch when that
     // batch can take it, else into a new one; the batch's unit that the draw's texture is on (0 when it reads

@@ -148,9 +148,9 @@ void VertexPipeline::Prepare(const VertexInputs& in, const VertexLayout& layout,
     materialDiffuse_ = m.Diffuse;
 }
 
-GpuVertex VertexPipeline::Process(const uint8_t* vertex) const
+void VertexPipeline::Process(const uint8_t* vertex, GpuVertex* target) const
 {
-    GpuVertex out;
+    GpuVertex& out = *target;
     const float x = ReadFloat(vertex), y = ReadFloat(vertex + 4), z = ReadFloat(vertex + 8);
     if (layout_.texCoord >= 0) {
         out.u = ReadFloat(vertex + layout_.texCoord);
@@ -170,7 +170,7 @@ GpuVertex VertexPipeline::Process(const uint8_t* vertex) const
         out.z = (2.0f * z - 1.0f) * w;
         out.w = w;
         out.color = diffuse;
-        return out;
+        return;
     }
 
     const float(&m)[4][4] = transform_;
@@ -186,7 +186,7 @@ GpuVertex VertexPipeline::Process(const uint8_t* vertex) const
 
     if (!lit_) {
         out.color = diffuse;
-        return out;
+        return;
     }
     float sum[3] = {0, 0, 0};
     if (layout_.normal >= 0 && directionCount_ > 0) {
@@ -209,7 +209,6 @@ GpuVertex VertexPipeline::Process(const uint8_t* vertex) const
                          hasDiffuse ? Channel(diffuse, 24) : materialDiffuse_.a};
     out.color = ToByte(md[3]) << 24 | ToByte(base_[0] + md[0] * sum[0]) << 16 |
                 ToByte(base_[1] + md[1] * sum[1]) << 8 | ToByte(base_[2] + md[2] * sum[2]);
-    return out;
 }
 
 }  // namespace d3d8

@@ -45,7 +45,8 @@ public:
     // Prepares for draws of this layout with these inputs. viewChanged: view or projection differ from the last
     // call.
     void Prepare(const VertexInputs& inputs, const VertexLayout& layout, bool viewChanged);
-    GpuVertex Process(const uint8_t* vertex) const;
+    // Writes the vertex as OpenGL draws it into *out, all but its stage word.
+    void Process(const uint8_t* vertex, GpuVertex* out) const;
 
 private:
     VertexLayout layout_;
