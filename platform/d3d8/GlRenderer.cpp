@@ -42,12 +42,17 @@ std::string CombineExpression(const Combiner& c)
     }
 }
 
-const char* const kCombineFunction = R"(vec4 Combine(uint code, vec4 texel)
+// Both combiners at once: the colour code drives red, green and blue, the alpha code alpha. mix() with booleans
+// picks components, so each result is exactly what the straight code computes.
+const char* const kCombineFunction = R"(vec4 Combine(vec4 texel)
 {
-    vec4 a = (code & 4u) != 0u ? texel : vDiffuse;
-    vec4 b = (code & 8u) != 0u ? texel : vDiffuse;
-    uint op = code & 3u;
-    return op == 0u ? a : op == 1u ? b : op == 2u ? a * b : clamp(a + b - 0.5, 0.0, 1.0);
+    uvec4 code = uvec4(uvec3(vStage & 15u), (vStage >> 4) & 15u);
+    vec4 a = mix(vDiffuse, texel, notEqual(code & 4u, uvec4(0u)));
+    vec4 b = mix(vDiffuse, texel, notEqual(code & 8u, uvec4(0u)));
+    uvec4 op = code & 3u;
+    vec4 result = mix(a, b, equal(op, uvec4(1u)));
+    result = mix(result, a * b, equal(op, uvec4(2u)));
+    return mix(result, clamp(a + b - 0.5, 0.0, 1.0), equal(op, uvec4(3u)));
 }
 )";
 
@@ -77,9 +82,8 @@ std::string FragmentShader(const Combiner& color, const Combiner& alpha, bool st
     if (unitCount > 0) out += "uniform sampler2D units[" + std::to_string(unitCount) + "];\n";
     if (stagesVary) out += kCombineFunction;
     out += "void main()\n{\n" + TexelStatements(unitCount);
-    const std::string rgb = stagesVary ? "Combine(vStage & 15u, texel)" : "(" + CombineExpression(color) + ")";
-    const std::string a = stagesVary ? "Combine((vStage >> 4) & 15u, texel)" : "(" + CombineExpression(alpha) + ")";
-    return out + "    fragColor = vec4(" + rgb + ".rgb, " + a + ".a);\n}\n";
+    if (stagesVary) return out + "    fragColor = Combine(texel);\n}\n";
+    return out + "    fragColor = vec4((" + CombineExpression(color) + ").rgb, (" + CombineExpression(alpha) + ").a);\n}\n";
 }
 
 GLuint Compile(GLenum kind, const char* source)
