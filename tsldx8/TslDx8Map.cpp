@@ -8,6 +8,7 @@
 #include "Cp932.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -116,11 +117,16 @@ uint8_t TslDx8Map::TslDx8_Map_MatrixHitCheck(TslBox a, TslBox b)
 
 namespace tslmap {
 
-int32_t FindMotion(const TslDx8CharaInstance& chara, const std::string& name)
+int32_t FindMotion(const TslDx8CharaInstance& chara, const char* name, size_t size)
 {
     if (!chara.motions) return -1;
-    for (int32_t m = 0; m < chara.header.motionCount; ++m)
-        if (plat::SameFieldText(chara.motions[m].name, sizeof chara.motions[m].name, name.c_str())) return m;
+    const size_t length = plat::FieldLength(name, size);
+    for (int32_t m = 0; m < chara.header.motionCount; ++m) {
+        const MrlMotion& motion = chara.motions[m];
+        if (plat::FieldLength(motion.name, sizeof motion.name) == length &&
+            std::memcmp(motion.name, name, length) == 0)
+            return m;
+    }
     return -1;
 }
 

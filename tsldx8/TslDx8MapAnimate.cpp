@@ -54,7 +54,7 @@ void AnimateChara(TslDx8MapRecord& doc, TslBlockObject& object)
     }
     if (object.flags & TslFlag::ROTATION) Turn(body.angle, body.curAngle, true);
     const TslDx8CharaInstance* inst = tslmap::CharaSlot(doc, body.charaNo);
-    const int32_t motion = inst ? tslmap::FindMotion(*inst, tslmap::FieldText(body.motionName)) : -1;
+    const int32_t motion = inst ? tslmap::FindMotion(*inst, body.motionName, sizeof body.motionName) : -1;
     if (motion < 0) return;
     StoreShared(body.frame, tslmap::NextFrame(LoadShared(body.frame), inst->motions[motion].frameCount, object.flags));
 }

@@ -5,8 +5,11 @@
 
 #include "TslDx8MapInternal.h"
 
+#include "Cp932.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -23,8 +26,8 @@ constexpr int kPanelSlot[12] = {6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1};   // panel 
 // The texture's stored name ends in the lower-case letters "dds" (compared as stored, case-sensitively).
 bool NamesDds(const TslTextureEntry& entry)
 {
-    const std::string name = tslmap::FieldText(entry.fileName);
-    return name.size() >= 3 && name.compare(name.size() - 3, 3, "dds") == 0;
+    const size_t length = plat::FieldLength(entry.fileName, sizeof entry.fileName);
+    return length >= 3 && std::memcmp(entry.fileName + length - 3, "dds", 3) == 0;
 }
 
 bool AnyNonZero(const double (&values)[4])

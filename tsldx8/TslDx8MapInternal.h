@@ -83,21 +83,21 @@ template <size_t N> std::string FieldText(const char (&field)[N])
     return std::string(field, n);
 }
 
-// trunc(value x 255), saturated far beyond any colour byte; NaN counts as 0. Colour sums of such terms are clamped
-// to 0..255 at the end.
-inline int32_t Scaled255(double value)
+// trunc(value x 255), a whole number held exactly in the double; NaN counts as 0. Colour sums of such terms are
+// clamped to 0..255 at the end (ColourByte), so that terms far beyond a byte still cancel exactly.
+inline double Scaled255(double value)
 {
     const double scaled = std::trunc(value * 255.0);
-    if (std::isnan(scaled)) return 0;
-    return static_cast<int32_t>(std::clamp(scaled, -65536.0, 65536.0));
+    return std::isnan(scaled) ? 0.0 : scaled;
 }
-inline int32_t ColourByte(int32_t sum)
+inline int32_t ColourByte(double sum)
 {
-    return std::clamp(sum, 0, 255);
+    return std::isnan(sum) ? 0 : static_cast<int32_t>(std::clamp(sum, 0.0, 255.0));
 }
 
-// Index of the character's first motion named exactly name, or -1.
-int32_t FindMotion(const TslDx8CharaInstance& chara, const std::string& name);
+// Index of the character's first motion named exactly the text of the field name[size] (which may lack its
+// terminator), or -1. Allocates nothing: the drawing calls it in every frame.
+int32_t FindMotion(const TslDx8CharaInstance& chara, const char* name, size_t size);
 
 // The frame a character object shows in a motion of count frames: its own when it lies in the motion; otherwise
 // 0 with ENDLESS (count - 1 with REVERSE), or the nearer end for a motion that plays once. 0 when count is 0.

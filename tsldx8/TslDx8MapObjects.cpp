@@ -116,10 +116,10 @@ void TslDx8Map::TslDx8_Map_DrawTexture(TslDx8MapRecord* doc, TslBlockObject* obj
     const int64_t steps = EffectSteps(h, flags, pos);
     const bool flash = flashPhase.load(std::memory_order_relaxed) != 0 && object->shines != 0.0;
     for (int k = 0; k < 4; ++k) {
-        channel[k] = Scaled255(quad.diffuse[k]) + (k == 3 ? 255 : 128);
-        if (flash && k < 3) channel[k] += Scaled255(object->shines);
-        if (steps != 0) channel[k] += Scaled255(static_cast<double>(steps) * h.effectCoef[k]);
-        channel[k] = tslmap::ColourByte(channel[k]);
+        double sum = Scaled255(quad.diffuse[k]) + (k == 3 ? 255 : 128);
+        if (flash && k < 3) sum += Scaled255(object->shines);
+        if (steps != 0) sum += Scaled255(static_cast<double>(steps) * h.effectCoef[k]);
+        channel[k] = tslmap::ColourByte(sum);
     }
     const D3DCOLOR colour = D3DCOLOR_ARGB(channel[3], channel[0], channel[1], channel[2]);
 
@@ -177,7 +177,7 @@ void TslDx8Map::TslDx8_Map_DrawChara(TslDx8MapRecord* doc, TslBlockObject* objec
     TslDx8CharaInstance* inst = tslmap::CharaSlot(*doc, body.charaNo);
     if (!inst) return;
     inst->drawable = 0;
-    const int32_t motion = tslmap::FindMotion(*inst, tslmap::FieldText(body.motionName));
+    const int32_t motion = tslmap::FindMotion(*inst, body.motionName, sizeof body.motionName);
     if (motion < 0) return;
     const int32_t count = inst->motions[motion].frameCount;
     inst->curMotion = motion;

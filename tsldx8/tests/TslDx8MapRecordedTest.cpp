@@ -9,10 +9,34 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Every allocation of the program is counted, so that a test can tell what a frame allocates.
+namespace {
+std::atomic<size_t> g_allocations{0};
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"   // these operators pair malloc with free themselves
+#endif
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 using fixture::MapBuilder;
 using maptest::Document;
@@ -189,6 +213,7 @@ TEST_F(MapRecordedTest, QuadColoursAreSignedOffsetsWithFlashAndFarEffectAddedThe
         {"three blocks out", {0, 0, 0, 0}, 0, 0, 300, 0xFF748080},
         {"at the effect's start", {0, 0, 0, 0}, 0, 0, 200, 0xFF808080},
         {"flash and effect", {0, 0, 0, 0}, 0.25, 1, 300, 0xFFB3BFBF},
+        {"terms beyond a byte summed before the clamp", {-300, 0, 0, 0}, 257, 1, 0, 0xFF00FFFF},
     };
     doc.Take(MapBuilder().BlockSize(100).Header([](TslMapHeader& h) {
         h.effectStart = 2;
@@ -566,6 +591,37 @@ TEST_F(MapRecordedTest, TheSelectedObjectHidesOnlyInTheEditorWhileTheBlinkIsOff)
     r.selObject = 0;   // a viewer never changes it: the first object of the current block
     Draw();
     EXPECT_EQ(Drawn(), (TSLDX8_INFO_LEVEL ? std::vector<std::string>{"q2", "q3", "q4"} : all));
+}
+
+TEST_F(MapRecordedTest, AFrameAllocatesNothingForItsObjects)
+{
+    // Two fields alike but for the length of the texture's file name and of the character's motion name (16 bytes
+    // fill the field, unterminated): the recording device allocates the same for both, so any difference is the
+    // drawing's own.
+    const auto allocations = [&](const char* textureName, const std::string& motion) {
+        fixture::CharaDesc chara = Walker();
+        chara.motions[1] = fixture::CharaMotion(motion, chara.motions[1].frames);
+        TslBlockObject walker = fixture::CharaObject(0, "");
+        std::memcpy(walker.chara.motionName, motion.data(), std::min(motion.size(), sizeof walker.chara.motionName));
+        walker.chara.frame = 2;
+        doc.Take(MapBuilder()
+                     .Size(3, 3)
+                     .Texture(textureName)
+                     .Chara("c.mrl")
+                     .Header([](TslMapHeader& h) { h.mapPos[0] = h.mapPos[2] = 1; })
+                     .Fill(fixture::FloorQuad(0), 2)
+                     .Add(1, 1, walker)
+                     .Build());
+        r.TslDx8_Map_ReleaseTextures(doc.get());
+        GiveTextures();
+        GiveCharacters(chara);
+        Draw();
+        EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "DrawSubset 0"), 3);   // the walker's frame 2
+        const size_t before = g_allocations.load();
+        Draw();
+        return g_allocations.load() - before;
+    };
+    EXPECT_EQ(allocations("texture\\a-long-file-name.bmp", "a-sixteen-bytes!"), allocations("a.bmp", "walk"));
 }
 
 // ---- Background panels ----
