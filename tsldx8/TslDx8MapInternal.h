@@ -12,9 +12,22 @@
 
 namespace tslmap {
 
-// The cells of the visible window: window rows rowFirst..rowLast and columns colFirst..colLast relative to mapPos
-// (-dispBlocks .. +dispBlocks), already clipped to the grid, so every cell of the ranges exists.
+// Fields one thread writes while another reads them: the object fields of the UI thread's tick, which the render
+// thread reads (and, for frame, writes), and the current block, which either thread may move.
+inline int16_t LoadShared(const int16_t& field)
+{
+    return std::atomic_ref<int16_t>(const_cast<int16_t&>(field)).load(std::memory_order_relaxed);
+}
+inline void StoreShared(int16_t& field, int16_t value)
+{
+    std::atomic_ref<int16_t>(field).store(value, std::memory_order_relaxed);
+}
+
+// The cells of the visible window: window rows rowFirst..rowLast and columns colFirst..colLast relative to the
+// current block (row, col) = mapPos as read once, already clipped to the grid, so every cell of the ranges exists.
+// The current block is read only once: another thread may move it while a frame or a tick walks the window.
 struct VisibleWindow {
+    int32_t row, col;
     int32_t rowFirst, rowLast, colFirst, colLast;
     bool Empty() const { return rowFirst > rowLast || colFirst > colLast; }
 };
@@ -22,19 +35,14 @@ struct VisibleWindow {
 inline VisibleWindow WindowOf(const TslMap& map)
 {
     const TslMapHeader& h = map.header;
-    VisibleWindow w{-h.dispBlocks[2], h.dispBlocks[2], -h.dispBlocks[0], h.dispBlocks[0]};
-    if (!map.grid || h.mapSize[0] <= 0 || h.mapSize[2] <= 0) return {0, -1, 0, -1};
-    if (w.rowFirst < -h.mapPos[2]) w.rowFirst = -h.mapPos[2];
-    if (w.rowLast > h.mapSize[2] - 1 - h.mapPos[2]) w.rowLast = h.mapSize[2] - 1 - h.mapPos[2];
-    if (w.colFirst < -h.mapPos[0]) w.colFirst = -h.mapPos[0];
-    if (w.colLast > h.mapSize[0] - 1 - h.mapPos[0]) w.colLast = h.mapSize[0] - 1 - h.mapPos[0];
+    const int32_t row = LoadShared(h.mapPos[2]), col = LoadShared(h.mapPos[0]);
+    VisibleWindow w{row, col, -h.dispBlocks[2], h.dispBlocks[2], -h.dispBlocks[0], h.dispBlocks[0]};
+    if (!map.grid || h.mapSize[0] <= 0 || h.mapSize[2] <= 0) return {row, col, 0, -1, 0, -1};
+    if (w.rowFirst < -row) w.rowFirst = -row;
+    if (w.rowLast > h.mapSize[2] - 1 - row) w.rowLast = h.mapSize[2] - 1 - row;
+    if (w.colFirst < -col) w.colFirst = -col;
+    if (w.colLast > h.mapSize[0] - 1 - col) w.colLast = h.mapSize[0] - 1 - col;
     return w;
-}
-
-// The cell at window row i and column j (inside the window).
-inline TslBlock& CellAt(const TslMap& map, int32_t i, int32_t j)
-{
-    return map.grid[map.header.mapPos[2] + i][map.header.mapPos[0] + j];
 }
 
 // Calls visit(object, i, j, k) for every object of the visible window (object k of the cell at window row i and
@@ -44,7 +52,7 @@ template <typename Visit> void ForEachVisibleObject(const TslMap& map, Visit&& v
     const VisibleWindow w = WindowOf(map);
     for (int32_t i = w.rowFirst; i <= w.rowLast; ++i) {
         for (int32_t j = w.colFirst; j <= w.colLast; ++j) {
-            TslBlock& cell = CellAt(map, i, j);
+            TslBlock& cell = map.grid[w.row + i][w.col + j];
             if (cell.count <= 0 || !cell.objects) continue;
             for (int32_t k = 0; k < cell.count; ++k) visit(cell.objects[k], i, j, k);
         }
@@ -63,16 +71,6 @@ inline TslDx8Mesh* MeshSlot(const TslDx8MapRecord& doc, int32_t i)
 inline TslDx8CharaInstance* CharaSlot(const TslDx8MapRecord& doc, int32_t i)
 {
     return doc.charaInstances && i >= 0 && i < doc.charaSlotCount ? &doc.charaInstances[i] : nullptr;
-}
-
-// Object fields the UI thread's tick writes while the render thread reads (and, for frame, writes) them.
-inline int16_t LoadShared(const int16_t& field)
-{
-    return std::atomic_ref<int16_t>(const_cast<int16_t&>(field)).load(std::memory_order_relaxed);
-}
-inline void StoreShared(int16_t& field, int16_t value)
-{
-    std::atomic_ref<int16_t>(field).store(value, std::memory_order_relaxed);
 }
 
 // The text of a fixed-size field that may lack its terminator.

@@ -117,6 +117,7 @@ HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, cons
     for (size_t v = 0; v < vertexCount; ++v)
         std::memcpy(&values[v * floats], static_cast<const char*>(vertices) + v * stride, floats * 4);
     log_.draws.push_back(std::move(values));
+    if (log_.afterDraw) log_.afterDraw();
     return D3D_OK;
 }
 

@@ -6,6 +6,7 @@
 #include "d3d8.h"
 #include "d3dx8.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -31,6 +32,7 @@ struct Log {
     std::vector<D3DMATERIAL8> materials;     // every material set, in order
     RECT presentSource{}, presentDest{};
     std::vector<std::unique_ptr<RecordingDevice>> devices;   // every device created, kept for the test to read
+    std::function<void()> afterDraw;          // run after every successful draw, when set
     void Clear() { calls.clear(), draws.clear(), materials.clear(); }
 };
 

@@ -510,6 +510,25 @@ TEST_F(MapRecordedTest, ThePassDrawsTheVisibleWindowInGridOrderWithinTheHeightRa
     EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "Transform WORLD"), 2);   // reset, panels
 }
 
+TEST_F(MapRecordedTest, ACurrentBlockMovedWhileAFrameIsDrawnTakesEffectOnTheNextFrame)
+{
+    // The editor's cursor stepping moves mapPos on the UI thread while the render thread draws.
+    MapBuilder map;
+    map.Size(3, 3).Header([](TslMapHeader& h) {
+        h.mapPos[0] = h.mapPos[2] = 1;
+        h.dispBlocks[0] = h.dispBlocks[2] = 1;
+    });
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) map.Add(col, row, Tagged(row * 10 + col));
+    doc.Take(map.Build());
+    log.afterDraw = [&] { doc.header().mapPos[0] = doc.header().mapPos[2] = 2; };
+    Draw();
+    log.afterDraw = nullptr;
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"q0", "q1", "q2", "q10", "q11", "q12", "q20", "q21", "q22"}));
+    Draw();
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"q11", "q12", "q21", "q22"}));
+}
+
 TEST_F(MapRecordedTest, WithoutAWindowOnlyTheCurrentBlockAtHeightZeroIsDrawnAndWaterRisesWithTheWave)
 {
     TslBlockObject ground = Tagged(1), water = Tagged(2, kOn | TslFlag::COLOR_ONLY | TslFlag::WATER);
