@@ -8,6 +8,7 @@
 #include "Cp932.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -130,8 +131,15 @@ int32_t FindMotion(const TslDx8CharaInstance& chara, const char* name, size_t si
     return -1;
 }
 
+// An object's frame is a signed 16-bit number: the frames of a longer motion beyond it cannot be shown.
+static int32_t ShownFrames(int32_t count)
+{
+    return std::min<int32_t>(count, INT16_MAX + 1);
+}
+
 int16_t FrameInMotion(int32_t frame, int32_t count, uint32_t flags)
 {
+    count = ShownFrames(count);
     if (count <= 0) return 0;
     if (frame >= 0 && frame < count) return static_cast<int16_t>(frame);
     if (flags & TslFlag::ENDLESS) return static_cast<int16_t>(flags & TslFlag::REVERSE ? count - 1 : 0);
@@ -140,6 +148,7 @@ int16_t FrameInMotion(int32_t frame, int32_t count, uint32_t flags)
 
 int16_t NextFrame(int32_t frame, int32_t count, uint32_t flags)
 {
+    count = ShownFrames(count);
     if (count <= 0 || !(flags & TslFlag::MOTION)) return 0;
     const bool reverse = flags & TslFlag::REVERSE;
     if (flags & TslFlag::ENDLESS) {

@@ -101,7 +101,8 @@ int32_t FindMotion(const TslDx8CharaInstance& chara, const char* name, size_t si
 // 0 with ENDLESS (count - 1 with REVERSE), or the nearer end for a motion that plays once. 0 when count is 0.
 int16_t FrameInMotion(int32_t frame, int32_t count, uint32_t flags);
 // The frame after one tick: 0 without MOTION; with ENDLESS the next one, wrapping (backwards with REVERSE);
-// without ENDLESS the next one toward the end, held there (toward 0 with REVERSE). 0 when count is 0.
+// without ENDLESS the next one toward the end, held there (toward 0 with REVERSE). 0 when count is 0. Both take a
+// motion longer than 32768 frames as 32768 frames long: the object's frame holds no more.
 int16_t NextFrame(int32_t frame, int32_t count, uint32_t flags);
 
 }  // namespace tslmap

@@ -217,6 +217,30 @@ TEST_F(AnimateTest, CharacterFramesStepByTheirFlags)
     }
 }
 
+TEST_F(AnimateTest, AMotionLongerThanTheFrameFieldStepsWithinTheFramesItCanHold)
+{
+    constexpr uint32_t kEndless = TslFlag::ENABLE | TslFlag::MOTION | TslFlag::ENDLESS;
+    const struct {
+        const char* what;
+        uint32_t flags;
+        int16_t frame;
+        int expected;
+    } cases[] = {
+        {"backward from the first frame", kEndless | TslFlag::REVERSE, 0, 32767},
+        {"forward from the last frame it can hold", kEndless, 32767, 0},
+        {"once forward holds that frame", TslFlag::ENABLE | TslFlag::MOTION, 32767, 32767},
+    };
+    const std::string hero = maptest::WriteMotions(folder_, "long", {{"walk", 40000}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document doc(r);
+        doc.Take(MapBuilder().Size(1, 1).Chara("long.mrl").Add(0, 0, Walker("walk", c.flags, c.frame)).Build());
+        doc.GiveCharacters({hero});
+        r.TslDx8_Map_Animate(doc.get());
+        EXPECT_EQ(doc.At(0, 0).chara.frame, c.expected);
+    }
+}
+
 TEST_F(AnimateTest, ASlowCharacterAdvancesAndTurnsEverySlowPlusOneTicks)
 {
     TslBlockObject slow = Walker("walk", TslFlag::DEFAULT_INIT | TslFlag::ROTATION);
