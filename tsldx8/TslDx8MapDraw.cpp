@@ -56,10 +56,13 @@ bool TslDx8Map::TslDx8_Map_Draw(TslDx8MapRecord* doc)
     const float camera[3] = {h.focusAngleV, h.focusAngleH, h.focusDistance};
     const bool hideSelected = kHidesSelection && blinkCount.load(std::memory_order_relaxed) == 0 && h.editMode >= 2;
     const int32_t selected = selObject.load(std::memory_order_relaxed);
+    // The focus point is read once, like the current block: the editor's cursor stepping moves it meanwhile.
+    const int16_t offset[3] = {tslmap::LoadShared(h.mapOffset[0]), tslmap::LoadShared(h.mapOffset[1]),
+                               tslmap::LoadShared(h.mapOffset[2])};
     tslmap::ForEachVisibleObject(*doc, [&](TslBlockObject& object, int32_t i, int32_t j, int32_t k) {
         if (hideSelected && i == 0 && j == 0 && k == selected) return;
-        const TslPos pos{static_cast<int16_t>(j * h.blockSize - h.mapOffset[0]), h.mapOffset[1],
-                         static_cast<int16_t>(i * h.blockSize - h.mapOffset[2])};
+        const TslPos pos{static_cast<int16_t>(j * h.blockSize - offset[0]), offset[1],
+                         static_cast<int16_t>(i * h.blockSize - offset[2])};
         DrawOrDefer(doc, &object, pos, camera);
     });
 

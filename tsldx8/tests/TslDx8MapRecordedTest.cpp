@@ -510,9 +510,9 @@ TEST_F(MapRecordedTest, ThePassDrawsTheVisibleWindowInGridOrderWithinTheHeightRa
     EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "Transform WORLD"), 2);   // reset, panels
 }
 
-TEST_F(MapRecordedTest, ACurrentBlockMovedWhileAFrameIsDrawnTakesEffectOnTheNextFrame)
+TEST_F(MapRecordedTest, AFocusPointMovedWhileAFrameIsDrawnTakesEffectOnTheNextFrame)
 {
-    // The editor's cursor stepping moves mapPos on the UI thread while the render thread draws.
+    // The editor's cursor stepping moves mapPos and mapOffset on the UI thread while the render thread draws.
     MapBuilder map;
     map.Size(3, 3).Header([](TslMapHeader& h) {
         h.mapPos[0] = h.mapPos[2] = 1;
@@ -521,10 +521,24 @@ TEST_F(MapRecordedTest, ACurrentBlockMovedWhileAFrameIsDrawnTakesEffectOnTheNext
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) map.Add(col, row, Tagged(row * 10 + col));
     doc.Take(map.Build());
-    log.afterDraw = [&] { doc.header().mapPos[0] = doc.header().mapPos[2] = 2; };
+    std::vector<float> places;   // the world's x and z of each quad
+    log.afterDraw = [&] {
+        places.insert(places.end(), {log.world._41, log.world._43});
+        doc.header().mapPos[0] = doc.header().mapPos[2] = 2;
+        doc.header().mapOffset[0] = doc.header().mapOffset[2] = 30;
+    };
     Draw();
-    log.afterDraw = nullptr;
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"q0", "q1", "q2", "q10", "q11", "q12", "q20", "q21", "q22"}));
+    const std::vector<float> moving = places;
+    doc.header().mapPos[0] = doc.header().mapPos[2] = 1;   // the same frame again without a move
+    doc.header().mapOffset[0] = doc.header().mapOffset[2] = 0;
+    places.clear();
+    log.afterDraw = [&] { places.insert(places.end(), {log.world._41, log.world._43}); };
+    Draw();
+    EXPECT_EQ(places, moving);
+
+    doc.header().mapPos[0] = doc.header().mapPos[2] = 2;
+    log.afterDraw = nullptr;
     Draw();
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"q11", "q12", "q21", "q22"}));
 }
