@@ -10,8 +10,8 @@
 // Threads: in the editor the UI thread loads, copies, deletes and edits documents while the render thread is
 // paused, and runs the animation tick while it draws. The fields the tick writes and the drawing reads
 // (blinkCount, flashPhase, waveHeight, selObject, and each object's curAngle and frame) are accessed atomically.
-// The drawing and the tick read the current block (mapPos) once per walk, with an atomic load, so either thread may
-// move it (store it with std::atomic_ref) while the other walks the window.
+// The drawing and the tick read the focus point (mapPos, and for the drawing mapOffset) once per walk, with atomic
+// loads, so either thread may move it (store it with std::atomic_ref) while the other walks the window.
 // Loads and copies move the process's current folder: nothing else may rely on it while they run.
 //
 // Assets: every name a map or character holds is CP932 and may be Windows-style; names resolve against the map
