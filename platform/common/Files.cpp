@@ -98,7 +98,9 @@ std::optional<WindowsName> ParseWindowsName(const char* cp932Path)
     return name;
 }
 
-std::optional<std::string> Resolve(const char* cp932Path, Kind kind)
+// fallBack: a Windows absolute name that does not exist may resolve to a trailing part under the current folder
+// (never for a file about to be written, which would then replace an unrelated file).
+std::optional<std::string> Resolve(const char* cp932Path, Kind kind, bool fallBack = true)
 {
     if (!cp932Path || !*cp932Path) return std::nullopt;
     const auto native = Cp932ToUtf8(cp932Path);
@@ -107,8 +109,8 @@ std::optional<std::string> Resolve(const char* cp932Path, Kind kind)
     const auto name = ParseWindowsName(cp932Path);
     if (!name || name->parts.empty()) return std::nullopt;
     if (auto found = Walk(name->absolute ? "/" : "", name->parts, 0, kind)) return found;
-    if (!name->absolute) return std::nullopt;
-    for (size_t from = 1; from < name->parts.size(); ++from)    // longest trailing part first
+    if (!name->absolute || !fallBack) return std::nullopt;
+    for (size_t from = 0; from < name->parts.size(); ++from)    // longest trailing part first
         if (auto found = Walk("", name->parts, from, kind)) return found;
     return std::nullopt;
 }
@@ -122,7 +124,7 @@ std::optional<std::string> ResolveFolder(const char* cp932Path) { return Resolve
 std::optional<std::string> ResolveForWrite(const char* cp932Path)
 {
     if (!cp932Path || !*cp932Path) return std::nullopt;
-    if (auto existing = ResolveFile(cp932Path)) return existing;
+    if (auto existing = Resolve(cp932Path, Kind::File, false)) return existing;
     const auto native = Cp932ToUtf8(cp932Path);
     if (!native) return std::nullopt;
     const bool windowsStyle = std::strchr(cp932Path, '\\') != nullptr ||

@@ -27,8 +27,9 @@ std::optional<std::string> ResolveFile(const char* cp932Path);
 // Native path of the existing folder named by cp932Path, or nullopt.
 std::optional<std::string> ResolveFolder(const char* cp932Path);
 
-// Native path at which to create or replace the file named by cp932Path: the folder resolved as above, the name
-// matched to an existing regular file (exactly, then case-insensitively) or else taken as given.
+// Native path at which to create or replace the file named by cp932Path: the folder resolved by steps 1 and 2
+// (never by the fallback of step 3), the name matched to an existing regular file (exactly, then
+// case-insensitively) or else taken as given.
 // nullopt when the folder does not exist, the name is empty or has no UTF-8 form.
 std::optional<std::string> ResolveForWrite(const char* cp932Path);
 

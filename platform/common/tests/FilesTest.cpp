@@ -63,6 +63,8 @@ TEST_F(FolderTree, ResolvesNamesAsAWindowsUserWouldWriteThem)
         {"Maps\\\x95\x5C\\\x83\x5C.bmp", "second byte 5C"}, // 表\ソ.bmp: 0x5C second bytes are not separators
         {"maps\\a.bmp", "upper"},                           // two matches: the first in byte order ("A.bmp")
         {"C:\\Users\\someone\\Maps\\A.bmp", "upper"},       // absolute Windows name: longest trailing part here
+        {"C:\\Maps\\A.bmp", "upper"},                          // ... which may be all of its components
+        {"D:\\plain.x", "plain"},
         {"\\\\server\\share\\plain.x", "plain"},
         {".\\Maps\\..\\plain.x", "plain"},
         {"dup\\SUB\\one.x", "one"},                     // SUB matches Sub and sub: Sub comes first in byte order
@@ -104,6 +106,15 @@ TEST_F(FolderTree, WriteTargetsResolveTheFolderAndKeepNewNames)
     EXPECT_EQ(plat::ResolveForWrite(absolute.c_str()), std::optional<std::string>(absolute));
     EXPECT_FALSE(plat::ResolveForWrite("nofolder\\x.tsl").has_value());
     EXPECT_FALSE(plat::ResolveForWrite("/no/such/folder/x.tsl").has_value());
+}
+
+TEST_F(FolderTree, WriteTargetsNeverFallBackToTheCurrentFolder)
+{
+    // plain.x exists in the current folder only: a new file of that name elsewhere must not replace it.
+    const std::string elsewhere = (root_ / "Maps" / "plain.x").string();
+    EXPECT_EQ(plat::ResolveForWrite(elsewhere.c_str()), std::optional<std::string>(elsewhere));
+    EXPECT_EQ(plat::ResolveForWrite("C:\\Maps\\plain.x"), std::nullopt);
+    EXPECT_EQ(plat::ResolveForWrite("\\no\\such\\plain.x"), std::nullopt);
 }
 
 TEST_F(FolderTree, ReadsWholeFilesWithinALimit)
