@@ -54,7 +54,8 @@ public:
     {
         const size_t slash = target.rfind('/');
         const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-        const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+        // At most 200 bytes of the target's name, so that the temporary name stays within the 255 a name may take.
+        const std::string leaf = (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 200);
         std::random_device seed;
         std::mt19937 random(seed());
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {

@@ -140,3 +140,13 @@ TEST(TslMapWriter, ReplacesAnExistingFileKeepingItsPermissions)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(FilesIn(folder.Path() / "Maps"), std::vector<std::string>{"Field.tsl"});
 }
+
+TEST(TslMapWriter, SavesUnderTheLongestNamesTheFolderTakes)
+{
+    TempFolder folder;
+    const std::string name = std::string(251, 'n') + ".tsl";          // 255 bytes: the longest a name may be
+    OwnedMap map = MapBuilder().UserCode("long").Build();
+    ASSERT_TRUE(TslMapWriter_Save(map.get(), folder.File(name).c_str()));
+    EXPECT_EQ(MapBytes::FromFile(folder.File(name)).Plain(), MapContent(*map.get()));
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{name});
+}
