@@ -42,10 +42,11 @@ BigMap& Big()
 
 void Load(benchmark::State& state)
 {
+    const std::string& path = Big().path;   // the map is built and written before the timing starts
     TslMap map;
     Tsl_Func_ObjectInit(&map);
     for (auto _ : state) {
-        if (Tsl_Func_Load(&map, Big().path.c_str(), "") != 0) state.SkipWithError("load failed");
+        if (Tsl_Func_Load(&map, path.c_str(), "") != 0) state.SkipWithError("load failed");
         state.PauseTiming();            // what the load read is freed outside the measurement
         Tsl_Func_Delete(&map);
         state.ResumeTiming();
@@ -56,9 +57,10 @@ BENCHMARK(Load)->Unit(benchmark::kMillisecond);
 
 void LoadLimit(benchmark::State& state)   // read the file into a buffer and unscramble it
 {
+    const BigMap& big = Big();
     for (auto _ : state) {
-        std::FILE* f = std::fopen(Big().path.c_str(), "rb");
-        std::vector<uint8_t> buffer(Big().bytes.size());
+        std::FILE* f = std::fopen(big.path.c_str(), "rb");
+        std::vector<uint8_t> buffer(big.bytes.size());
         if (std::fread(buffer.data(), 1, buffer.size(), f) != buffer.size()) state.SkipWithError("read failed");
         std::fclose(f);
         Tsl_Func_Shuffle(buffer.data(), buffer.data(), int32_t(buffer.size()), TslMapKey);
