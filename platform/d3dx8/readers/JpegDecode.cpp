@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace d3dx {
 namespace {
@@ -23,7 +24,12 @@ struct ErrorManager {
     std::longjmp(errors->jump, 1);
 }
 
-void OnMessage(j_common_ptr, int) {}  // warnings are not reported
+// Warnings about damaged data are not reported, but a file that ends early is refused: libjpeg would fill the
+// missing rows with grey.
+void OnMessage(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) OnError(info);
+}
 
 // Decodes into image (allocated by the caller's sizes check); no C++ object lives across the jump.
 bool Decompress(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const uint8_t> bytes, Image& image,

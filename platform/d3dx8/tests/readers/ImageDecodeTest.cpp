@@ -284,6 +284,8 @@ TEST(ImageDecode, DamagedOrUnknownFilesAreRefused)
     } cases[] = {
         {"PNG cut", Bytes(png.begin(), png.begin() + png.size() / 2), "PNG file is unreadable"},
         {"JPEG cut", Bytes(jpeg.begin(), jpeg.begin() + 40), "JPEG file is unreadable"},
+        // libjpeg would fill the lost rows with grey and call it a picture.
+        {"JPEG cut in its pixels", Bytes(jpeg.begin(), jpeg.end() - 4), "JPEG file is unreadable: Premature end"},
         {"empty", Bytes{}, "not an image file"},
         {"GIF", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "not an image file"},
     };
