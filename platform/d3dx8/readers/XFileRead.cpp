@@ -176,6 +176,16 @@ void ReadColours(const XNode& node, SourceMesh& mesh)
     numbers.ExpectEnd();
 }
 
+// The file's top-level objects, and how many bytes of texture names the materials read so far may still take: a
+// material named by reference is copied for each reference, so the copies together are held to the file's size and
+// a fixed allowance.
+constexpr uint64_t NameBytesAllowance = 16u << 20;
+
+struct Source {
+    const std::vector<XNode>& topLevel;
+    uint64_t nameBytesLeft;
+};
+
 const XNode* FindMaterial(const std::vector<XNode>& topLevel, const std::string& name)
 {
     for (const XNode& node : topLevel)
@@ -183,7 +193,7 @@ const XNode* FindMaterial(const std::vector<XNode>& topLevel, const std::string&
     return nullptr;
 }
 
-void ReadMaterialList(const XNode& node, const std::vector<XNode>& topLevel, SourceMesh& mesh)
+void ReadMaterialList(const XNode& node, Source& source, SourceMesh& mesh)
 {
     Numbers numbers(node);
     const uint32_t materialCount = numbers.Whole(UINT32_MAX, "material count");
@@ -194,9 +204,14 @@ void ReadMaterialList(const XNode& node, const std::vector<XNode>& topLevel, Sou
 
     for (const XNode& child : node.children) {
         if (mesh.materials.size() == materialCount) break;
-        const XNode* material = child.reference ? FindMaterial(topLevel, child.name) : &child;
+        const XNode* material = child.reference ? FindMaterial(source.topLevel, child.name) : &child;
         if (child.reference && !material) throw XFileError("material " + child.name + " is not defined");
-        if (material->type == "Material") mesh.materials.push_back(ReadMaterial(*material));
+        if (material->type != "Material") continue;
+        const XNode* texture = FindChild(*material, "TextureFilename");
+        const uint64_t nameBytes = texture && !texture->strings.empty() ? texture->strings.front().size() : 0;
+        if (nameBytes > source.nameBytesLeft) throw XFileError("material references repeat texture names beyond the file's size");
+        source.nameBytesLeft -= nameBytes;
+        mesh.materials.push_back(ReadMaterial(*material));
     }
     if (mesh.materials.size() < materialCount) throw XFileError("MeshMaterialList holds fewer materials than it declares");
     if (materialCount == 0) return;  // no material: taken as a mesh without a list
@@ -207,7 +222,7 @@ void ReadMaterialList(const XNode& node, const std::vector<XNode>& topLevel, Sou
         mesh.faceMaterials[f] = indices.empty() ? 0 : indices[std::min(f, indices.size() - 1)];
 }
 
-SourceMesh ReadMesh(const XNode& node, const std::vector<XNode>& topLevel)
+SourceMesh ReadMesh(const XNode& node, Source& source)
 {
     SourceMesh mesh;
     Numbers numbers(node);
@@ -218,7 +233,7 @@ SourceMesh ReadMesh(const XNode& node, const std::vector<XNode>& topLevel)
     if (const XNode* normals = FindChild(node, "MeshNormals")) ReadNormals(*normals, mesh);
     if (const XNode* texCoords = FindChild(node, "MeshTextureCoords")) ReadTexCoords(*texCoords, mesh);
     if (const XNode* colours = FindChild(node, "MeshVertexColors")) ReadColours(*colours, mesh);
-    if (const XNode* list = FindChild(node, "MeshMaterialList")) ReadMaterialList(*list, topLevel, mesh);
+    if (const XNode* list = FindChild(node, "MeshMaterialList")) ReadMaterialList(*list, source, mesh);
     return mesh;
 }
 
@@ -258,13 +273,13 @@ void TransformPoint(const Matrix& matrix, const float in[3], float out[3])
 
 class Merger {
 public:
-    explicit Merger(const std::vector<XNode>& topLevel) : topLevel_(topLevel) {}
+    Merger(const std::vector<XNode>& topLevel, size_t fileBytes) : topLevel_(topLevel), source_{topLevel, fileBytes + NameBytesAllowance} {}
 
     XModel Merge()
     {
         for (const XNode& node : topLevel_) {
             if (node.type == "Frame") VisitFrame(node, Matrix{});
-            else if (node.type == "Mesh") meshes_.push_back({ReadMesh(node, topLevel_), Matrix{}});
+            else if (node.type == "Mesh") meshes_.push_back({ReadMesh(node, source_), Matrix{}});
         }
         if (meshes_.empty()) throw XFileError("the file holds no mesh");
         XModel model;
@@ -297,7 +312,7 @@ private:
         for (const XNode& child : frame.children) {
             if (child.reference) continue;
             if (child.type == "Frame") VisitFrame(child, world);
-            else if (child.type == "Mesh") meshes_.push_back({ReadMesh(child, topLevel_), world});
+            else if (child.type == "Mesh") meshes_.push_back({ReadMesh(child, source_), world});
         }
     }
 
@@ -372,6 +387,7 @@ private:
     }
 
     const std::vector<XNode>& topLevel_;
+    Source source_;
     std::vector<Placed> meshes_;
     uint32_t defaultMaterial_ = NoSubset;
     std::map<std::tuple<uint32_t, float, float, float>, uint32_t> splits_;
@@ -392,7 +408,7 @@ std::string ReadXFile(std::span<const uint8_t> bytes, XModel& model)
 {
     try {
         const std::vector<XNode> topLevel = ParseXTree(bytes);
-        model = Merger(topLevel).Merge();
+        model = Merger(topLevel, bytes.size()).Merge();
         return {};
     } catch (const XFileError& error) {
         return error.what();

@@ -275,6 +275,10 @@ TEST(XFileRead, MalformedFilesAreRefusedAndLeaveTheModelAlone)
     std::string deep;
     for (int i = 0; i < 100; ++i) deep += "Frame {";
     const Bytes binary = BinaryTriangle(false);
+    // One material with a 1 MiB texture name, referenced 40 times: 40 MiB of names from a file of 1 MiB.
+    std::string references = "Material M { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"" +
+                             std::string(1 << 20, 'a') + "\"; } }\n" + tri + "MeshMaterialList { 40; 1; 0;; ";
+    for (int i = 0; i < 40; ++i) references += "{ M } ";
     const struct {
         const char* what;
         Bytes bytes;
@@ -301,6 +305,7 @@ TEST(XFileRead, MalformedFilesAreRefusedAndLeaveTheModelAlone)
         {"fewer materials than declared", XText(tri + "MeshMaterialList { 2; 1; 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }"),
          "fewer materials"},
         {"unknown reference", XText(tri + "MeshMaterialList { 1; 1; 0;; { Missing } } }"), "Missing is not defined"},
+        {"repeated references to a long texture name", XText(references + "} }"), "beyond the file's size"},
         {"short matrix", XText("Frame { FrameTransformMatrix { 1,0,0,0; } " + tri + "} }"), "fewer numbers"},
         {"nested too deeply", XText(deep), "nested too deeply"},
         {"binary cut", Bytes(binary.begin(), binary.end() - 40), "ends inside"},
