@@ -192,6 +192,18 @@ void w32::FeedActive(HWND hwnd)
     if (FindWindowLocked(m, hwnd)) m.active = hwnd;
 }
 
+void w32::FeedFocusLost()
+{
+    RequireUiThread("FeedFocusLost");
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    for (UINT vk = 0; vk < m.asyncKeys.size(); ++vk) {
+        if (vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) continue;
+        m.asyncKeys[vk] &= ~kKeyDown;
+        m.syncKeys[vk] &= ~kKeyDown;
+    }
+}
+
 HWND w32::ActiveWindow()
 {
     Model& m = TheModel();

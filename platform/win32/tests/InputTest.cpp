@@ -164,3 +164,35 @@ TEST_F(Input, SizingSendsSizeMessagesAndResizesTheSurface)
     EXPECT_EQ(surface->Width(), 1000);
     EXPECT_EQ(surface->Height(), 700);
 }
+
+TEST_F(Input, KeysHeldWhenTheUserSwitchesAwayAreNotHeldAfterwards)
+{
+    std::vector<SHORT> ctrlDuringRight;
+    rec.handler = [&](HWND, UINT msg, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_KEYDOWN && wParam == VK_RIGHT) ctrlDuringRight.push_back(GetKeyState(VK_CONTROL));
+        return 0;
+    };
+    bench.KeyDown(VK_CONTROL);
+    bench.KeyDown(VK_SHIFT);
+    bench.ButtonDown(hwnd, MouseButton::Left, 10, 10);
+    bench.DispatchPending();
+    ASSERT_LT(GetKeyState(VK_CONTROL), 0);
+    bench.SwitchAway(); // Ctrl and Shift go up in another program's window
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_LT(GetKeyState(VK_LBUTTON), 0); // the button's release still comes here
+
+    rec.Clear();
+    bench.Press(VK_RIGHT);
+    bench.KeyDown(VK_CONTROL); // pressed anew: a first press, not an auto-repeat
+    bench.MoveMouse(hwnd, 12, 12);
+    bench.DispatchPending();
+    ASSERT_EQ(ctrlDuringRight.size(), 1u);
+    EXPECT_GE(ctrlDuringRight[0], 0);
+    const std::vector<Logged> downs = rec.Of(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[1].wParam, WPARAM(VK_CONTROL));
+    EXPECT_EQ(DWORD(downs[1].lParam) & (1u << 30), 0u);
+    ASSERT_EQ(rec.Of(WM_MOUSEMOVE).size(), 1u);
+    EXPECT_EQ(rec.Of(WM_MOUSEMOVE)[0].wParam, WPARAM(MK_LBUTTON | MK_CONTROL));
+}

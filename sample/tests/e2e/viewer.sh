@@ -3,7 +3,8 @@
 #   viewer.sh walk <TslSmpl> <TslSmplData> <SampleShot>
 #       the still map in a temporary folder: the floor is shown; walking right one block and up one block moves
 #       the floor pattern by one cell each way; walking into the BLOCKING wall leaves the floor where it is under
-#       further presses; Ctrl+Left turns the view; Esc ends the program with 0
+#       further presses; Ctrl held while the user switches to another program and let go there is not held back in
+#       the viewer (Left walks one column back); Ctrl+Left turns the view; Esc ends the program with 0
 #   viewer.sh missing <TslSmpl>
 #       in a folder without the sample files the map and character failures are shown as message boxes and the
 #       program ends with 0 once they are answered
@@ -21,8 +22,10 @@ fi
 work=$(mktemp -d)
 keep=${TMPDIR:-/tmp}/tslsmpl-e2e-$mode
 pid=
+other=
 cleanup() {
     [[ -n $pid ]] && kill "$pid" 2> /dev/null || true
+    [[ -n $other ]] && kill "$other" 2> /dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -132,12 +135,28 @@ press 10 Right
 settle blocked
 "$shot_tool" same "$work/wall.png" "$work/blocked.png" $region || fail "presses against the wall moved the view"
 
+# Ctrl held while the user switches to another program and let go there: back in the viewer, Left walks.
+timeout 10 xdotool windowfocus --sync "$wid" || fail "the window did not take the focus"
+xdotool keydown ctrl
+mkdir "$work/other"
+(cd "$work/other" && GDK_BACKEND=x11 exec "$program") > /dev/null 2>&1 &
+other=$!
+owid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$other" | head -n 1) || fail "the other program showed nothing"
+timeout 10 xdotool windowfocus --sync "$owid" || fail "the other program's window did not take the focus"
+xdotool keyup ctrl
+kill "$other"
+wait "$other" 2> /dev/null || true
+other=
+press 20 Left
+settle back
+"$shot_tool" shift "$work/blocked.png" "$work/back.png" $region -1 0 || fail "after Ctrl went up elsewhere, Left did not walk one column"
+
 press 15 ctrl+Left  # the camera turns 15 degrees
 settle turned
-"$shot_tool" differ "$work/blocked.png" "$work/turned.png" $region || fail "Ctrl+Left did not turn the view"
+"$shot_tool" differ "$work/back.png" "$work/turned.png" $region || fail "Ctrl+Left did not turn the view"
 "$shot_tool" floor "$work/turned.png" $region > /dev/null || fail "the floor is not shown after turning"
 
 timeout 10 xdotool windowfocus --sync "$wid" || fail "the window did not take the focus"
 xdotool key Escape
 wait_exit "Esc"
-echo "ok: walked one block right and one up, stopped at the wall, turned the camera, ended with Esc"
+echo "ok: walked one block right and one up, stopped at the wall, walked back after Ctrl went up elsewhere, turned the camera, ended with Esc"

@@ -162,6 +162,13 @@ int DevicePixels(double logical, int scale)
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data);
 gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer data);
+gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer);
+gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer)
+{
+    FeedFocusLost(); // the key-ups of keys held now go to another window
+    return FALSE;
+}
+
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data);
 gboolean OnDraw(GtkWidget* area, cairo_t* cr, gpointer data);
 void OnAllocate(GtkWidget* area, GdkRectangle* allocation, gpointer data);
@@ -318,6 +325,7 @@ class GtkBackend final : public Backend {
         g_signal_connect(tw->window, "key-press-event", G_CALLBACK(OnKey), tw);
         g_signal_connect(tw->window, "key-release-event", G_CALLBACK(OnKey), tw);
         g_signal_connect(tw->window, "focus-in-event", G_CALLBACK(OnFocusIn), tw);
+        g_signal_connect(tw->window, "focus-out-event", G_CALLBACK(OnFocusOut), tw);
         g_signal_connect(tw->window, "window-state-event", G_CALLBACK(OnWindowState), tw);
         g_signal_connect(tw->area, "draw", G_CALLBACK(OnDraw), tw);
         g_signal_connect(tw->area, "size-allocate", G_CALLBACK(OnAllocate), tw);

@@ -226,6 +226,11 @@ void Bench::ClickClose(HWND hwnd)
     FeedClose(hwnd);
 }
 
+void Bench::SwitchAway()
+{
+    FeedFocusLost();
+}
+
 std::vector<SeenMessageBox> Bench::MessageBoxes() const
 {
     std::vector<SeenMessageBox> boxes;

@@ -90,6 +90,9 @@ void FeedShowState(HWND hwnd, ShowState state, int width = -1, int height = -1);
 void FeedSizeMove(HWND hwnd, bool begin);
 // The window the keys go to.
 void FeedActive(HWND hwnd);
+// The program's windows lost the keyboard: the keys still held are let go without messages (their key-ups go to
+// another window), so GetKeyState does not report them held afterwards. Mouse buttons are kept.
+void FeedFocusLost();
 HWND ActiveWindow();
 // The user answered an open box with one of its buttons (IDOK, IDYES, IDNO); 0 means the box was closed without
 // choosing. False when the box is not open or has no such button.

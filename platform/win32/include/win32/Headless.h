@@ -68,6 +68,8 @@ class Bench {
     void Maximize(HWND hwnd, int width, int height);
     void Restore(HWND hwnd, int width, int height);
     void ClickClose(HWND hwnd);
+    // The user switches to another program: keys held now are released there.
+    void SwitchAway();
 
     // ---- Message boxes, in the order they opened.
     std::vector<SeenMessageBox> MessageBoxes() const;
