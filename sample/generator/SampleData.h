@@ -15,7 +15,7 @@ struct DataFile {
     std::vector<uint8_t> bytes;
 };
 
-// The sample: a 16 x 16 map with grass (BMP) and paving (PNG), a pond, brick walls with a gate, trees (DDS with
+// The sample: a 16 x 20 map with grass (BMP) and paving (PNG), a pond, brick walls with a gate, trees (DDS with
 // alpha), a glass pane, a turning crystal on a pedestal, a waving guide and sky panels; plus the character.
 std::vector<DataFile> SampleFiles();
 

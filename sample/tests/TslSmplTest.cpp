@@ -391,10 +391,50 @@ TEST_F(Viewer, ResizingResetsTheDeviceAtTheEndAndFramesFillTheNewSize)
         EXPECT_EQ(Pixel(20, 580), FloorColour);
         EXPECT_EQ(Pixel(780, 580), FloorColour);
         EXPECT_TRUE(PlayerShown(400, 300)); // the player in the middle of the new size
+        bench.Minimize(g_SampleWnd);
+    });
+    Tick();
+    Step([&] {
+        EXPECT_EQ(g_SampleClientRect.right, 0); // nothing to draw into
+        bench.Restore(g_SampleWnd, 800, 600);
+    });
+    Tick();
+    Step([&] {
+        EXPECT_EQ(g_SampleClientRect.right, 800);
+        EXPECT_EQ(Pixel(20, 580), FloorColour);
+        EXPECT_TRUE(PlayerShown(400, 300));
         bench.AdvanceTime(0);
     });
     End();
     EXPECT_EQ(Run(folder), 0);
+}
+
+TEST(ViewerEnds, EscF12TheCloseBoxAndCommandTwoEachDestroyTheWindowFreeEverythingAndEndWithZero)
+{
+    fixture::TempFolder folder;
+    TestMap(folder);
+    WriteFigure(folder);
+    const std::function<void(Bench&)> ends[] = {
+        [](Bench& b) { b.Press(VK_ESCAPE); },
+        [](Bench& b) { b.Press(VK_F12); },
+        [](Bench& b) { b.ClickClose(g_SampleWnd); },
+        [](Bench&) { PostMessageA(g_SampleWnd, WM_COMMAND, 2, 0); },
+    };
+    for (size_t i = 0; i < std::size(ends); ++i) {
+        SCOPED_TRACE(i);
+        Bench run;
+        run.Then([&] { run.AdvanceTime(33); });
+        run.Then([&] {
+            EXPECT_EQ(g_SampleMap.loaded, 1);
+            ends[i](run);
+        });
+        EXPECT_EQ(RunViewer(folder), 0);
+        EXPECT_EQ(run.StepsLeft(), 0u);
+        EXPECT_FALSE(IsWindow(g_SampleWnd));
+        EXPECT_EQ(g_SampleMap.loaded, 0);
+        EXPECT_EQ(g_SamplePlayer.drawable, 0);
+        EXPECT_EQ(g_SampleRenderer.sortBuf.capacity, 0);
+    }
 }
 
 TEST(ViewerFailures, MissingSampleFilesAreToldAndTheProgramEnds)
