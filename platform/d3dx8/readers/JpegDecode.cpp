@@ -24,11 +24,11 @@ struct ErrorManager {
     std::longjmp(errors->jump, 1);
 }
 
-// Warnings about damaged data are not reported, but a file that ends early is refused: libjpeg would fill the
-// missing rows with grey.
+// Warnings are not reported, but pixel data that ends early is refused: libjpeg would fill the rest with grey. A
+// file that lacks only its end marker keeps its whole picture and loads.
 void OnMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) OnError(info);
+    if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER) OnError(info);
 }
 
 // Decodes into image (allocated by the caller's sizes check); no C++ object lives across the jump.

@@ -270,6 +270,12 @@ TEST(JpegDecode, OpaqueColoursInPlace)
     EXPECT_NEAR(right[0], 0, 8);
     EXPECT_NEAR(right[2], 255, 8);
     EXPECT_EQ(right[3], 255);
+
+    // Without its end marker the file still holds every row: the same picture.
+    const Bytes whole = JpegBytes(16, 16, rgb);
+    DecodedImage unterminated;
+    ASSERT_EQ(DecodeImageFile(Bytes(whole.begin(), whole.end() - 2), unterminated), "");
+    EXPECT_EQ(unterminated.levels.at(0).rgba, image.levels.at(0).rgba);
 }
 
 TEST(ImageDecode, DamagedOrUnknownFilesAreRefused)
@@ -285,7 +291,7 @@ TEST(ImageDecode, DamagedOrUnknownFilesAreRefused)
         {"PNG cut", Bytes(png.begin(), png.begin() + png.size() / 2), "PNG file is unreadable"},
         {"JPEG cut", Bytes(jpeg.begin(), jpeg.begin() + 40), "JPEG file is unreadable"},
         // libjpeg would fill the lost rows with grey and call it a picture.
-        {"JPEG cut in its pixels", Bytes(jpeg.begin(), jpeg.end() - 4), "JPEG file is unreadable: Premature end"},
+        {"JPEG cut in its pixels", Bytes(jpeg.begin(), jpeg.end() - 4), "JPEG file is unreadable: Corrupt JPEG data"},
         {"empty", Bytes{}, "not an image file"},
         {"GIF", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "not an image file"},
     };
