@@ -67,6 +67,21 @@ TEST(BmpDecode, BitmapResourceWithoutFileHeader)
     ASSERT_EQ(DecodeDib(std::span(file).subspan(14), image), "");
     EXPECT_EQ(Texel(image, 0, 0), Opaque(Red));
     EXPECT_EQ(Texel(image, 1, 1), Opaque(Olive));
+
+    // A 24-bit bitmap may carry a colour table it does not use; without a file header nothing says where its
+    // pixels start but the table's declared size.
+    std::vector<uint8_t> withTable = PictureBmp(24, false);
+    withTable[46] = 2;                                          // colours used
+    withTable.insert(withTable.begin() + 54, 8, uint8_t{0x55});  // the two entries
+    withTable[10] += 8;                                          // pixel offset
+    for (const bool resource : {false, true}) {
+        SCOPED_TRACE(resource ? "resource" : "file");
+        DecodedImage decoded;
+        ASSERT_EQ(resource ? DecodeDib(std::span(withTable).subspan(14), decoded) : DecodeBmp(withTable, decoded), "");
+        EXPECT_EQ(Texel(decoded, 0, 0), Opaque(Red));
+        EXPECT_EQ(Texel(decoded, 2, 0), Opaque(Blue));
+        EXPECT_EQ(Texel(decoded, 1, 1), Opaque(Olive));
+    }
 }
 
 TEST(BmpDecode, ThirtyTwoBitsWithMasksInTheOrderTheyName)
