@@ -207,11 +207,11 @@ void ReadMaterialList(const XNode& node, Source& source, SourceMesh& mesh)
         const XNode* material = child.reference ? FindMaterial(source.topLevel, child.name) : &child;
         if (child.reference && !material) throw XFileError("material " + child.name + " is not defined");
         if (material->type != "Material") continue;
-        const XNode* texture = FindChild(*material, "TextureFilename");
-        const uint64_t nameBytes = texture && !texture->strings.empty() ? texture->strings.front().size() : 0;
-        if (nameBytes > source.nameBytesLeft) throw XFileError("material references repeat texture names beyond the file's size");
-        source.nameBytesLeft -= nameBytes;
-        mesh.materials.push_back(ReadMaterial(*material));
+        XMaterial read = ReadMaterial(*material);
+        if (read.textureName.size() > source.nameBytesLeft)
+            throw XFileError("material references repeat texture names beyond the file's size");
+        source.nameBytesLeft -= read.textureName.size();
+        mesh.materials.push_back(std::move(read));
     }
     if (mesh.materials.size() < materialCount) throw XFileError("MeshMaterialList holds fewer materials than it declares");
     if (materialCount == 0) return;  // no material: taken as a mesh without a list
@@ -273,11 +273,11 @@ void TransformPoint(const Matrix& matrix, const float in[3], float out[3])
 
 class Merger {
 public:
-    Merger(const std::vector<XNode>& topLevel, size_t fileBytes) : topLevel_(topLevel), source_{topLevel, fileBytes + NameBytesAllowance} {}
+    Merger(const std::vector<XNode>& topLevel, size_t fileBytes) : source_{topLevel, fileBytes + NameBytesAllowance} {}
 
     XModel Merge()
     {
-        for (const XNode& node : topLevel_) {
+        for (const XNode& node : source_.topLevel) {
             if (node.type == "Frame") VisitFrame(node, Matrix{});
             else if (node.type == "Mesh") meshes_.push_back({ReadMesh(node, source_), Matrix{}});
         }
@@ -386,7 +386,6 @@ private:
         }
     }
 
-    const std::vector<XNode>& topLevel_;
     Source source_;
     std::vector<Placed> meshes_;
     uint32_t defaultMaterial_ = NoSubset;
