@@ -21,6 +21,27 @@ std::vector<uint8_t> Texel(const DecodedImage& image, uint32_t x, uint32_t y, ui
 
 std::vector<uint8_t> Opaque(Rgba c) { return {c.r, c.g, c.b, 255}; }
 
+struct Refusal {
+    const char* what;
+    Bytes bytes;
+    const char* error;
+};
+
+// decode refuses each file with a message holding its error and leaves the result it was given as it was.
+void ExpectRefused(std::string (*decode)(std::span<const uint8_t>, DecodedImage&), const std::vector<Refusal>& cases)
+{
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedImage image;
+        image.levels.resize(1);
+        image.levels[0].width = 7;
+        const std::string error = decode(c.bytes, image);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        ASSERT_EQ(image.levels.size(), 1u);
+        EXPECT_EQ(image.levels[0].width, 7u);
+    }
+}
+
 // A 3 x 2 picture (odd width: rows need padding): top row red, green, blue; bottom row white, olive, red; alpha 0
 // everywhere (stored by 32-bit files, and to be ignored). One bit holds only red and white.
 fixture::BmpImage Picture(uint32_t bits)
@@ -106,11 +127,7 @@ TEST(BmpDecode, MalformedFilesAreRefusedAndLeaveTheResultAlone)
         for (uint8_t v : bytes) b.at(at++) = v;
         return b;
     };
-    const struct {
-        const char* what;
-        Bytes bytes;
-        const char* error;
-    } cases[] = {
+    ExpectRefused(DecodeBmp, {
         {"not a bitmap", Bytes{'G', 'I', 'F', '8', '9', 'a'}, "not a BMP"},
         {"header cut", Bytes(good.begin(), good.begin() + 30), "header is truncated"},
         {"palette cut", Bytes(good.begin(), good.begin() + 60), "palette is truncated"},
@@ -122,17 +139,7 @@ TEST(BmpDecode, MalformedFilesAreRefusedAndLeaveTheResultAlone)
         {"index past palette", with(14 + 40 + 5 * 4, {0x07}), "past the palette"},  // first row byte: index 7 of 5
         {"pixel offset past the end", with(10, {0xFF, 0xFF, 0, 0}), "truncated"},
         {"unknown header", with(14, {41, 0, 0, 0}), "header size 41"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        DecodedImage image;
-        image.levels.resize(1);
-        image.levels[0].width = 7;
-        const std::string error = DecodeBmp(c.bytes, image);
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        ASSERT_EQ(image.levels.size(), 1u);
-        EXPECT_EQ(image.levels[0].width, 7u);
-    }
+    });
 }
 
 // DXT1 block of c0 and c1 (RGB565) whose texels pick colours 0, 1, 2, 3 along each row (or colour 0 everywhere).
@@ -229,11 +236,7 @@ TEST(DdsDecode, NonMultipleOfFourSizesAndTheFilesMipLevels)
 TEST(DdsDecode, MalformedFilesAreRefused)
 {
     const uint32_t argb[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
-    const struct {
-        const char* what;
-        Bytes bytes;
-        const char* error;
-    } cases[] = {
+    ExpectRefused(DecodeDds, {
         {"header cut", Bytes{'D', 'D', 'S', ' ', 124, 0, 0}, "header is truncated"},
         {"pixels cut", DdsBytes(2, 2, 1, nullptr, 32, argb, Bytes(15)), "truncated"},
         {"block cut", DdsBytes(4, 4, 1, "DXT5", 0, nullptr, Bytes(15)), "truncated"},
@@ -243,14 +246,7 @@ TEST(DdsDecode, MalformedFilesAreRefused)
         {"zero size", DdsBytes(0, 4, 1, "DXT1", 0, nullptr, Bytes(8)), "no pixels"},
         {"other compression", DdsBytes(4, 4, 1, "ATI2", 0, nullptr, Bytes(16)), "compression"},
         {"cube map", DdsBytes(4, 4, 1, "DXT1", 0, nullptr, Bytes(48), 0x200), "cube"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        DecodedImage image;
-        const std::string error = DecodeDds(c.bytes, image);
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_TRUE(image.levels.empty());
-    }
+    });
 }
 
 TEST(PngDecode, KeepsAlphaAndRowOrder)
@@ -298,25 +294,14 @@ TEST(ImageDecode, DamagedOrUnknownFilesAreRefused)
     const Bytes png = PngBytes(2, 1, {10, 200}, 1);
     Bytes rgb(16 * 16 * 3, 100);
     const Bytes jpeg = JpegBytes(16, 16, rgb);
-    const struct {
-        const char* what;
-        Bytes bytes;
-        const char* error;
-    } cases[] = {
+    ExpectRefused(DecodeImageFile, {
         {"PNG cut", Bytes(png.begin(), png.begin() + png.size() / 2), "PNG file is unreadable"},
         {"JPEG cut", Bytes(jpeg.begin(), jpeg.begin() + 40), "JPEG file is unreadable"},
         // libjpeg would fill the lost rows with grey and call it a picture.
         {"JPEG cut in its pixels", Bytes(jpeg.begin(), jpeg.end() - 4), "JPEG file is unreadable: Corrupt JPEG data"},
         {"empty", Bytes{}, "not an image file"},
         {"GIF", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "not an image file"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        DecodedImage image;
-        const std::string error = DecodeImageFile(c.bytes, image);
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_TRUE(image.levels.empty());
-    }
+    });
 }
 
 TEST(MipChain, FullChainsAreBoxFilteredDownToOnePixel)
