@@ -5,6 +5,7 @@
 
 #include "BmpFile.h"
 #include "MeshFile.h"
+#include "tests/TestImages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,38 +24,23 @@ std::vector<uint8_t> LargeBmp()
 // A DXT5 file of Side x Side whose blocks vary, with no mip levels of its own.
 std::vector<uint8_t> LargeDxt5()
 {
-    std::vector<uint8_t> b = {'D', 'D', 'S', ' '};
-    auto put = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-    };
-    put(124), put(0x1007), put(Side), put(Side), put(0), put(0), put(1);
-    for (int i = 0; i < 11; ++i) put(0);
-    put(32), put(0x4), b.insert(b.end(), {'D', 'X', 'T', '5'});
-    for (int i = 0; i < 5; ++i) put(0);
-    put(0x1000);
-    for (int i = 0; i < 4; ++i) put(0);
-    for (int i = 0; i < (Side / 4) * (Side / 4) * 16; ++i) b.push_back(uint8_t(i * 37));
-    return b;
+    std::vector<uint8_t> blocks((Side / 4) * (Side / 4) * 16);
+    for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = uint8_t(i * 37);
+    return testimages::DdsBytes(Side, Side, 1, "DXT5", 0, nullptr, blocks);
 }
 
-void DecodeBmp(benchmark::State& state)
+void DecodeLoop(benchmark::State& state, const std::vector<uint8_t>& bytes)
 {
-    const std::vector<uint8_t> bytes = LargeBmp();
     for (auto _ : state) {
         d3dx::DecodedImage image;
         benchmark::DoNotOptimize(d3dx::DecodeImageFile(bytes, image));
     }
 }
+
+void DecodeBmp(benchmark::State& state) { DecodeLoop(state, LargeBmp()); }
 BENCHMARK(DecodeBmp)->Unit(benchmark::kMillisecond);
 
-void DecodeDxt5(benchmark::State& state)
-{
-    const std::vector<uint8_t> bytes = LargeDxt5();
-    for (auto _ : state) {
-        d3dx::DecodedImage image;
-        benchmark::DoNotOptimize(d3dx::DecodeImageFile(bytes, image));
-    }
-}
+void DecodeDxt5(benchmark::State& state) { DecodeLoop(state, LargeDxt5()); }
 BENCHMARK(DecodeDxt5)->Unit(benchmark::kMillisecond);
 
 void CompleteMipChain(benchmark::State& state)
