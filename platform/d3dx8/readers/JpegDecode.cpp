@@ -25,10 +25,17 @@ struct ErrorManager {
 }
 
 // Warnings are not reported, but pixel data that ends early is refused: libjpeg would fill the rest with grey. A
-// file that lacks only its end marker keeps its whole picture and loads.
+// file of one scan holding every component that lacks only its end marker keeps its whole picture and loads; a file
+// of several scans that ends after one of them may have lost the rest, and is refused.
 void OnMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER) OnError(info);
+    if (level >= 0) return;
+    const int code = info->err->msg_code;
+    if (code == JWRN_HIT_MARKER) OnError(info);
+    if (code == JWRN_JPEG_EOF && info->is_decompressor) {
+        const auto* d = reinterpret_cast<j_decompress_ptr>(info);
+        if (d->progressive_mode || d->comps_in_scan < d->num_components) OnError(info);
+    }
 }
 
 // Decodes into image (allocated by the caller's sizes check); no C++ object lives across the jump.

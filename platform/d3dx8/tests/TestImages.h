@@ -73,8 +73,8 @@ inline Bytes PngBytes(uint32_t width, uint32_t height, const Bytes& pixels, int 
     return out;
 }
 
-// JPEG at high quality from RGB rows, top row first.
-inline Bytes JpegBytes(uint32_t width, uint32_t height, const Bytes& rgb)
+// JPEG at high quality from RGB rows, top row first; progressive: in several scans, coarse to fine.
+inline Bytes JpegBytes(uint32_t width, uint32_t height, const Bytes& rgb, bool progressive = false)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -89,6 +89,7 @@ inline Bytes JpegBytes(uint32_t width, uint32_t height, const Bytes& rgb)
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < height) {
         JSAMPROW row = const_cast<uint8_t*>(rgb.data()) + size_t(info.next_scanline) * width * 3;

@@ -287,6 +287,11 @@ TEST(JpegDecode, OpaqueColoursInPlace)
     DecodedImage unterminated;
     ASSERT_EQ(DecodeImageFile(Bytes(whole.begin(), whole.end() - 2), unterminated), "");
     EXPECT_EQ(unterminated.levels.at(0).rgba, image.levels.at(0).rgba);
+
+    // The same coefficients sent in several scans give the same pixels.
+    DecodedImage progressive;
+    ASSERT_EQ(DecodeImageFile(JpegBytes(16, 16, rgb, true), progressive), "");
+    EXPECT_EQ(progressive.levels.at(0).rgba, image.levels.at(0).rgba);
 }
 
 TEST(ImageDecode, DamagedOrUnknownFilesAreRefused)
@@ -294,11 +299,17 @@ TEST(ImageDecode, DamagedOrUnknownFilesAreRefused)
     const Bytes png = PngBytes(2, 1, {10, 200}, 1);
     Bytes rgb(16 * 16 * 3, 100);
     const Bytes jpeg = JpegBytes(16, 16, rgb);
+    const Bytes progressive = JpegBytes(16, 16, rgb, true);
+    size_t lastScan = progressive.size() - 2;
+    while (!(progressive.at(lastScan) == 0xFF && progressive.at(lastScan + 1) == 0xDA)) --lastScan;
     ExpectRefused(DecodeImageFile, {
         {"PNG cut", Bytes(png.begin(), png.begin() + png.size() / 2), "PNG file is unreadable"},
         {"JPEG cut", Bytes(jpeg.begin(), jpeg.begin() + 40), "JPEG file is unreadable"},
         // libjpeg would fill the lost rows with grey and call it a picture.
         {"JPEG cut in its pixels", Bytes(jpeg.begin(), jpeg.end() - 4), "JPEG file is unreadable: Corrupt JPEG data"},
+        // Every scan before the last is whole: libjpeg would give the picture without its finest detail.
+        {"progressive JPEG cut between scans", Bytes(progressive.begin(), progressive.begin() + lastScan),
+         "JPEG file is unreadable: Premature end"},
         {"empty", Bytes{}, "not an image file"},
         {"GIF", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "not an image file"},
     });
