@@ -69,9 +69,8 @@ std::string CheckLayout(DibLayout& layout)
         return "unsupported bitmap bit count " + std::to_string(bits);
     if (layout.compression == BitFields ? bits != 32 : layout.compression != Uncompressed)
         return "unsupported bitmap compression " + std::to_string(layout.compression);
-    if (layout.width <= 0 || layout.height == 0) return "bitmap has no pixels";
-    if (layout.width > MaxImageSide || layout.height > MaxImageSide || layout.height < -int64_t(MaxImageSide))
-        return "bitmap is larger than " + std::to_string(MaxImageSide) + " pixels a side";
+    const int64_t height = layout.height < 0 ? -layout.height : layout.height;
+    if (std::string error = CheckImageSides("bitmap", layout.width, height); !error.empty()) return error;
     if (bits <= 8) {
         const uint32_t full = 1u << bits;
         if (layout.paletteEntries == 0) layout.paletteEntries = full;

@@ -160,9 +160,7 @@ std::string DecodeDds(std::span<const uint8_t> bytes, DecodedImage& out)
     Format format;
     if (std::string error = ReadFormat(h + PixelFormatAt, format); !error.empty()) return error;
     const uint32_t height = LoadLe32(h + 8), width = LoadLe32(h + 12);
-    if (width == 0 || height == 0) return "DDS image has no pixels";
-    if (width > MaxImageSide || height > MaxImageSide)
-        return "DDS image is larger than " + std::to_string(MaxImageSide) + " pixels a side";
+    if (std::string error = CheckImageSides("DDS image", width, height); !error.empty()) return error;
     uint32_t levels = (LoadLe32(h + 4) & FlagMipCount) ? std::max<uint32_t>(LoadLe32(h + 24), 1) : 1;
     if (levels > FullMipCount(width, height)) return "DDS image has more mip levels than its size allows";
 

@@ -12,6 +12,15 @@ namespace d3dx {
 
 // Largest width or height an image may declare; larger images are refused before anything is allocated.
 constexpr uint32_t MaxImageSide = 8192;
+// Why an image of width x height is refused, or empty when it has pixels and no side beyond MaxImageSide; kind names
+// the image in the message ("bitmap", "PNG image").
+inline std::string CheckImageSides(const char* kind, int64_t width, int64_t height)
+{
+    if (width <= 0 || height <= 0) return std::string(kind) + " has no pixels";
+    if (width > MaxImageSide || height > MaxImageSide)
+        return std::string(kind) + " is larger than " + std::to_string(MaxImageSide) + " pixels a side";
+    return {};
+}
 // Largest image or mesh file read into memory.
 constexpr uint64_t MaxAssetFileBytes = 256ull << 20;
 

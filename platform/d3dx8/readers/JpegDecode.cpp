@@ -48,11 +48,8 @@ bool Decompress(jpeg_decompress_struct& info, ErrorManager& errors, std::span<co
     }
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    if (info.image_width == 0 || info.image_height == 0 || info.image_width > MaxImageSide ||
-        info.image_height > MaxImageSide) {
-        error = "JPEG image is larger than " + std::to_string(MaxImageSide) + " pixels a side";
-        return false;
-    }
+    error = CheckImageSides("JPEG image", info.image_width, info.image_height);
+    if (!error.empty()) return false;
     info.out_color_space = JCS_EXT_RGBX;  // the fourth byte becomes 255: opaque
     jpeg_start_decompress(&info);
     image.width = info.output_width;

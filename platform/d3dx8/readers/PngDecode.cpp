@@ -15,9 +15,9 @@ std::string DecodePng(std::span<const uint8_t> bytes, DecodedImage& out)
         png_image_free(&png);
         return error;
     }
-    if (png.width == 0 || png.height == 0 || png.width > MaxImageSide || png.height > MaxImageSide) {
+    if (std::string error = CheckImageSides("PNG image", png.width, png.height); !error.empty()) {
         png_image_free(&png);
-        return "PNG image is larger than " + std::to_string(MaxImageSide) + " pixels a side";
+        return error;
     }
     const bool hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     png.format = PNG_FORMAT_RGBA;
