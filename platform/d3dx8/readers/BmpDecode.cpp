@@ -21,8 +21,7 @@ struct DibLayout {
     int64_t height = 0;  // negative: rows stored top-down
     uint32_t bitCount = 0;
     uint32_t compression = Uncompressed;
-    uint32_t paletteEntries = 0;
-    uint32_t unusedTableEntries = 0;  // a colour table beside true-colour pixels: skipped
+    uint32_t paletteEntries = 0;  // colour table entries; beside true-colour pixels the table is only skipped
     uint32_t paletteEntryBytes = 4;
     uint32_t masks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
     size_t masksBytesAfterHeader = 0;  // masks that follow a 40-byte header
@@ -75,10 +74,6 @@ std::string CheckLayout(DibLayout& layout)
         const uint32_t full = 1u << bits;
         if (layout.paletteEntries == 0) layout.paletteEntries = full;
         if (layout.paletteEntries > full) return "bitmap palette has more entries than its bit count allows";
-    } else {
-        // A colour table beside true-colour pixels is only a display hint, but it still lies before them.
-        layout.unusedTableEntries = layout.paletteEntries;
-        layout.paletteEntries = 0;
     }
     for (uint32_t mask : layout.masks)
         if (mask == 0) return "bitmap colour mask is empty";
@@ -95,9 +90,8 @@ std::string DecodePacked(std::span<const uint8_t> dib, size_t pixelsAt, DecodedI
 
     const size_t paletteAt = layout.headerBytes + layout.masksBytesAfterHeader;
     const size_t paletteBytes = size_t(layout.paletteEntries) * layout.paletteEntryBytes;
-    if (paletteAt + paletteBytes > dib.size()) return "bitmap palette is truncated";
-    const size_t unusedTableBytes = size_t(layout.unusedTableEntries) * layout.paletteEntryBytes;
-    if (pixelsAt == 0) pixelsAt = paletteAt + paletteBytes + unusedTableBytes;
+    if (layout.bitCount <= 8 && paletteAt + paletteBytes > dib.size()) return "bitmap palette is truncated";
+    if (pixelsAt == 0) pixelsAt = paletteAt + paletteBytes;
     if (pixelsAt < paletteAt) return "bitmap pixels overlap its header";
 
     const uint32_t width = uint32_t(layout.width);
