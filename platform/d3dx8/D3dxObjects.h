@@ -3,31 +3,15 @@
 
 #include "d3dx8.h"
 
-#include <atomic>
+#include "../d3d8/RefCounted.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace d3dx {
 
-// COM-style counting: one reference at creation, freed by the last Release.
-template <typename Interface> class RefCounted : public Interface {
-public:
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-protected:
-    RefCounted() = default;
-    virtual ~RefCounted() = default;
-
-private:
-    std::atomic<ULONG> references_{1};
-};
+using d3d8::RefCounted;
 
 // Where the components of a mesh vertex format lie in a vertex (-1: absent).
 struct VertexLayout {
