@@ -21,7 +21,7 @@ inline std::string CheckImageSides(const char* kind, int64_t width, int64_t heig
         return std::string(kind) + " is larger than " + std::to_string(MaxImageSide) + " pixels a side";
     return {};
 }
-// Largest image or mesh file read into memory.
+// Largest image file read into memory (.x files have their own, smaller limit).
 constexpr uint64_t MaxAssetFileBytes = 256ull << 20;
 
 // One picture: rows from top to bottom, four bytes R, G, B, A per pixel, no padding.
