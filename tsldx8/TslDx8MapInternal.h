@@ -4,6 +4,8 @@
 
 #include "TslDx8Map.h"
 
+#include "Cp932.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -76,9 +78,7 @@ inline TslDx8CharaInstance* CharaSlot(const TslDx8MapRecord& doc, int32_t i)
 // The text of a fixed-size field that may lack its terminator.
 template <size_t N> std::string FieldText(const char (&field)[N])
 {
-    size_t n = 0;
-    while (n < N && field[n] != '\0') ++n;
-    return std::string(field, n);
+    return std::string(field, plat::FieldLength(field, N));
 }
 
 // trunc(value x 255), a whole number held exactly in the double; NaN counts as 0. Colour sums of such terms are
