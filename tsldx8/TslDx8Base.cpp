@@ -192,6 +192,11 @@ bool TslDx8Base::TslDx8_Eye_Set(int32_t angleV, int32_t angleH, int32_t distance
     eye[0] = d * std::cos(a) * std::sin(b);
     eye[1] = d * std::sin(a);
     eye[2] = d * std::cos(a) * std::cos(b);
+    return SetViewFromEye();
+}
+
+bool TslDx8Base::SetViewFromEye()
+{
     view = LookAtOrigin(eye, viewRightHanded != 0);
     return device && device->SetTransform(D3DTS_VIEW, &view) == D3D_OK;
 }

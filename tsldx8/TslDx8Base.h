@@ -162,4 +162,6 @@ protected:
     // Stage 0 MODULATE texture x diffuse for alpha, then for colour; alpha blending SRCALPHA / INVSRCALPHA. The
     // device's answers are not looked at.
     void SetModulateAndBlend();
+    // view := from eye to the origin, up +y, with the stored handedness. True when the device took it.
+    bool SetViewFromEye();
 };

@@ -138,12 +138,7 @@ bool TslDx8Map::TslDx8_Map_SetCamera(const TslDx8MapRecord* doc)
     eye[0] = static_cast<float>(std::cos(double{a}) * std::sin(double{b}) * d);
     eye[1] = static_cast<float>(std::sin(double{a}) * d);
     eye[2] = static_cast<float>(std::cos(double{a}) * std::cos(double{b}) * d);
-    const D3DXVECTOR3 from(eye[0], eye[1], eye[2]), at(0, 0, 0), up(0, 1, 0);
-    if (viewRightHanded)
-        D3DXMatrixLookAtRH(&view, &from, &at, &up);
-    else
-        D3DXMatrixLookAtLH(&view, &from, &at, &up);
-    return device && device->SetTransform(D3DTS_VIEW, &view) == D3D_OK;
+    return SetViewFromEye();
 }
 
 void TslDx8Map::TslDx8_Map_FocusMove(TslDx8MapRecord* doc, uint8_t absolute, float angleV, float angleH,
