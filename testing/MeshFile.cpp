@@ -138,11 +138,21 @@ std::string WriteX(const TempFolder& folder, const std::string& relative, const 
 
 std::string WriteX(const TempFolder& folder, const std::string& relative, XMesh mesh, const XMaterial& material)
 {
-    mesh.materials = {material};
-    mesh.faceMaterials.assign(mesh.faces.size(), 0);
+    return WriteX(folder, relative, XMeshFile(std::move(mesh), material));
+}
+
+XFile XMeshFile(XMesh mesh)
+{
     XFile file;
     file.meshes = {std::move(mesh)};
-    return WriteX(folder, relative, file);
+    return file;
+}
+
+XFile XMeshFile(XMesh mesh, const XMaterial& material)
+{
+    mesh.materials = {material};
+    mesh.faceMaterials.assign(mesh.faces.size(), 0);
+    return XMeshFile(std::move(mesh));
 }
 
 XMesh XQuad(float size)

@@ -57,6 +57,9 @@ std::string XText(const XFile& file);
 std::string WriteX(const TempFolder& folder, const std::string& relative, const XFile& file);
 // A file holding just mesh, every face in material.
 std::string WriteX(const TempFolder& folder, const std::string& relative, XMesh mesh, const XMaterial& material);
+// A file (with the header) holding just mesh; with material, every face in it.
+XFile XMeshFile(XMesh mesh);
+XFile XMeshFile(XMesh mesh, const XMaterial& material);
 
 // Ready-made meshes, all with normals and texture coordinates, no materials.
 // A square of side size in the z = 0 plane, facing -z: 4 positions, one 4-corner face.

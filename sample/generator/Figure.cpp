@@ -136,19 +136,12 @@ std::string Label(const char* stem, int frame)
 
 } // namespace
 
-fixture::XFile SingleMeshFile(fixture::XMesh mesh)
-{
-    fixture::XFile file;
-    file.meshes.push_back(std::move(mesh));
-    return file;
-}
-
 std::vector<FigureMesh> FigureMeshes()
 {
-    return {{"chara\\body.x", SingleMeshFile(BodyMesh())},
-            {"chara\\head.x", SingleMeshFile(HeadMesh())},
-            {"chara\\arm.x", SingleMeshFile(ArmMesh())},
-            {"chara\\leg.x", SingleMeshFile(LegMesh())}};
+    return {{"chara\\body.x", fixture::XMeshFile(BodyMesh())},
+            {"chara\\head.x", fixture::XMeshFile(HeadMesh())},
+            {"chara\\arm.x", fixture::XMeshFile(ArmMesh())},
+            {"chara\\leg.x", fixture::XMeshFile(LegMesh())}};
 }
 
 fixture::CharaDesc FigureChara()

@@ -21,9 +21,6 @@ std::vector<FigureMesh> FigureMeshes();
 // The character file's content.
 fixture::CharaDesc FigureChara();
 
-// A .x file holding just this mesh.
-fixture::XFile SingleMeshFile(fixture::XMesh mesh);
-
 // Motion names (CP932).
 extern const char* const StandMotion;
 extern const char* const WalkMotion;

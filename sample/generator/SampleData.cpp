@@ -265,12 +265,10 @@ std::vector<DataFile> SampleFiles()
     files.push_back({"texture/tree.dds", DdsBytes(TreeImage())});
     for (int part = 0; part < SkyParts; ++part)
         files.push_back({"texture/sky" + std::to_string(part) + ".png", PngBytes(SkyImage(part, SkyParts), false)});
-    fixture::XMesh wall = fixture::XCube(1);
-    wall.materials = {fixture::XColour(1, 1, 1, 1, "brick.bmp")};
-    wall.faceMaterials.assign(wall.faces.size(), 0);
-    files.push_back({"mesh/wall.x", Bytes(fixture::XText(SingleMeshFile(wall)))});
+    const fixture::XFile wall = fixture::XMeshFile(fixture::XCube(1), fixture::XColour(1, 1, 1, 1, "brick.bmp"));
+    files.push_back({"mesh/wall.x", Bytes(fixture::XText(wall))});
     files.push_back({"mesh/brick.bmp", fixture::BmpBytes(BrickImage())});
-    files.push_back({"mesh/crystal.x", Bytes(fixture::XText(SingleMeshFile(Octahedron())))});
+    files.push_back({"mesh/crystal.x", Bytes(fixture::XText(fixture::XMeshFile(Octahedron())))});
     return files;
 }
 
@@ -304,10 +302,9 @@ std::vector<DataFile> StillFiles()
     fixture::OwnedMap map = builder.Build();
     std::vector<DataFile> files = {{"TslSmpl.tsl", MapFileBytes(map)}};
     AddFigure(files);
-    fixture::XMesh wall = fixture::XCube(1);
-    wall.materials = {fixture::XColour(0.9f, 0.75f, 0.1f)}; // yellow: no floor colour
-    wall.faceMaterials.assign(wall.faces.size(), 0);
-    files.push_back({"wall.x", Bytes(fixture::XText(SingleMeshFile(wall)))});
+    // Yellow: no floor colour.
+    const fixture::XFile wall = fixture::XMeshFile(fixture::XCube(1), fixture::XColour(0.9f, 0.75f, 0.1f));
+    files.push_back({"wall.x", Bytes(fixture::XText(wall))});
     return files;
 }
 
