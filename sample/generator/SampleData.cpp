@@ -3,7 +3,6 @@
 #include "Figure.h"
 #include "Images.h"
 #include "MapFixture.h"
-#include "TslMapWriter.h"
 
 #include <cmath>
 #include <cstring>
@@ -60,20 +59,14 @@ TslBlockObject Pane(int16_t texture, int16_t w, int16_t y0, int16_t y1, bool fac
     return quad;
 }
 
-std::vector<uint8_t> FileBytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes = fixture::ReadBytes(path);
-    if (bytes.empty()) throw std::runtime_error("cannot read back " + path);
-    return bytes;
-}
-
 // The map file's bytes as the map file writer makes them.
 std::vector<uint8_t> MapFileBytes(fixture::OwnedMap& map)
 {
     fixture::TempFolder folder;
-    const std::string path = folder.File("map.tsl");
-    if (!TslMapWriter_Save(map.get(), path.c_str())) throw std::runtime_error("the map writer failed");
-    return FileBytes(path);
+    const std::string path = fixture::WriteMap(*map.get(), folder, "map.tsl");
+    std::vector<uint8_t> bytes = fixture::ReadBytes(path);
+    if (bytes.empty()) throw std::runtime_error("cannot read back " + path);
+    return bytes;
 }
 
 std::vector<uint8_t> Bytes(const std::string& text)
@@ -310,9 +303,7 @@ std::vector<DataFile> StillFiles()
 
 std::vector<DataFile> FigureFiles()
 {
-    fixture::TempFolder folder;
-    std::vector<DataFile> files = {
-        {"MrlSmpl.mrl", FileBytes(fixture::WriteChara(folder, "MrlSmpl.mrl", FigureChara()))}};
+    std::vector<DataFile> files = {{"MrlSmpl.mrl", fixture::CharaScramble(fixture::CharaPlainBytes(FigureChara()))}};
     for (const FigureMesh& mesh : FigureMeshes()) {
         std::string path = mesh.name;
         for (char& c : path)
