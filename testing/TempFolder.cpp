@@ -26,10 +26,7 @@ std::string TempFolder::File(const std::string& relative) const { return (path_ 
 std::string TempFolder::Write(const std::string& relative, const std::vector<uint8_t>& bytes) const
 {
     const std::filesystem::path target = path_ / relative;
-    std::filesystem::create_directories(target.parent_path());
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + target.string());
+    WriteBytes(target, bytes);
     return target.string();
 }
 
@@ -53,6 +50,15 @@ std::vector<uint8_t> ReadBytes(const std::string& nativePath)
 {
     std::ifstream in(nativePath, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace fixture

@@ -39,5 +39,7 @@ private:
 };
 
 std::vector<uint8_t> ReadBytes(const std::string& nativePath);
+// Writes bytes to the file at path, creating its folders. Throws std::runtime_error when it cannot be written.
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace fixture

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 namespace sampledata {
@@ -316,14 +315,7 @@ std::vector<DataFile> FigureFiles()
 
 void WriteFiles(const std::filesystem::path& folder, const std::vector<DataFile>& files)
 {
-    for (const DataFile& file : files) {
-        const std::filesystem::path path = folder / file.path;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
-        out.close();
-        if (!out) throw std::runtime_error("cannot write " + path.string());
-    }
+    for (const DataFile& file : files) fixture::WriteBytes(folder / file.path, file.bytes);
 }
 
 } // namespace sampledata
