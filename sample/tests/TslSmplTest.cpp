@@ -88,17 +88,15 @@ class Viewer : public ::testing::Test {
         g_SampleFrameGuard = 0;
         g_SampleInSizeMove = 0;
         std::memset(&g_SampleObject, 0, sizeof g_SampleObject);
+        TestMap(folder);
+        WriteFigure(folder);
     }
-
-    // Runs the program in the folder with the steps given (one per wait of its loop); returns WinMain's result.
-    int Run(const fixture::TempFolder& folder) { return RunViewer(folder); }
 
     // A step that lets one tick of the timer run.
     void Tick()
     {
         bench.Then([&] { bench.AdvanceTime(33); });
     }
-    void Step(std::function<void()> step) { bench.Then(std::move(step)); }
     void End()
     {
         bench.Then([&] { bench.Press(VK_ESCAPE); });
@@ -114,10 +112,8 @@ class Viewer : public ::testing::Test {
 
 TEST_F(Viewer, StartsWithMapAndPlayerDrawsThemEveryTickAndEscFreesEverything)
 {
-    TestMap(folder);
-    WriteFigure(folder);
     Tick();
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SampleMap.loaded, 1);
         ASSERT_EQ(g_SamplePlayer.drawable, 1);
         EXPECT_STREQ(g_SamplePlayer.motions[g_SamplePlayer.curMotion].name, "歩く");
@@ -133,7 +129,7 @@ TEST_F(Viewer, StartsWithMapAndPlayerDrawsThemEveryTickAndEscFreesEverything)
         EXPECT_TRUE(PlayerShown(320, 240));
     });
     End();
-    EXPECT_EQ(Run(folder), 0);
+    EXPECT_EQ(RunViewer(folder), 0);
     EXPECT_TRUE(bench.MessageBoxes().empty());
     EXPECT_EQ(g_SampleMap.loaded, 0);
     EXPECT_EQ(g_SampleMap.grid, nullptr);
@@ -144,8 +140,6 @@ TEST_F(Viewer, StartsWithMapAndPlayerDrawsThemEveryTickAndEscFreesEverything)
 
 TEST_F(Viewer, TurnsThirtyDegreesPerTickTowardTheFacingOfTheLastArrowKey)
 {
-    TestMap(folder);
-    WriteFigure(folder);
     const struct {
         UINT key;
         std::vector<int32_t> facings; // after each tick
@@ -159,11 +153,11 @@ TEST_F(Viewer, TurnsThirtyDegreesPerTickTowardTheFacingOfTheLastArrowKey)
     };
     std::vector<int32_t> seen, expected, frames;
     for (const auto& c : cases) {
-        Step([&, key = c.key] { bench.Press(key); });
+        bench.Then([&, key = c.key] { bench.Press(key); });
         for (size_t i = 0; i < c.facings.size(); ++i) {
             expected.push_back(c.facings[i]);
             Tick();
-            Step([&] {
+            bench.Then([&] {
                 seen.push_back(Facing());
                 frames.push_back(g_SamplePlayer.curFrame);
                 bench.AdvanceTime(0);
@@ -171,7 +165,7 @@ TEST_F(Viewer, TurnsThirtyDegreesPerTickTowardTheFacingOfTheLastArrowKey)
         }
     }
     End();
-    EXPECT_EQ(Run(folder), 0);
+    EXPECT_EQ(RunViewer(folder), 0);
     EXPECT_EQ(seen, expected);
     // Every turning tick steps the walk cycle by one frame (16 frames, wrapping).
     for (size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i], (frames[i - 1] + 1) % 16) << i;
@@ -179,11 +173,9 @@ TEST_F(Viewer, TurnsThirtyDegreesPerTickTowardTheFacingOfTheLastArrowKey)
 
 TEST_F(Viewer, ABlockedStepTurnsOnTheSpotAndAnyKeyUpStopsTheWalkCycle)
 {
-    TestMap(folder);
-    WriteFigure(folder);
     int32_t frame = 0;
-    Step([&] { bench.KeyDown(VK_UP); }); // the wall stands in the way
-    Step([&] {
+    bench.Then([&] { bench.KeyDown(VK_UP); }); // the wall stands in the way
+    bench.Then([&] {
         EXPECT_EQ(g_SamplePlayerBox.z, 200);
         EXPECT_EQ(FocusZ(), 200);
         EXPECT_EQ(g_SampleTargetFacing, 180);
@@ -191,50 +183,48 @@ TEST_F(Viewer, ABlockedStepTurnsOnTheSpotAndAnyKeyUpStopsTheWalkCycle)
         frame = g_SamplePlayer.curFrame;
     });
     for (int i = 0; i < 6; ++i) Tick();
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(Facing(), 180);
         EXPECT_EQ(g_SamplePlayer.curFrame, (frame + 6) % 16); // the cycle ran while turning ...
         frame = g_SamplePlayer.curFrame;
     });
     Tick();
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SamplePlayer.curFrame, frame); // ... and stops with the turn
         bench.KeyUp(VK_UP);
         bench.KeyDown(VK_SHIFT);
         bench.KeyDown(VK_DOWN); // a free step of 20 with Shift
     });
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SamplePlayerBox.z, 180);
         EXPECT_EQ(FocusZ(), 180);
         EXPECT_EQ(g_SampleWalking, 1);
     });
     for (int i = 0; i < 6; ++i) Tick();
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(Facing(), 0);
         frame = g_SamplePlayer.curFrame;
     });
     Tick();
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SamplePlayer.curFrame, (frame + 1) % 16); // walking: the cycle goes on after the turn
         frame = g_SamplePlayer.curFrame;
         bench.KeyUp(VK_SHIFT); // any key going up stops the walk, though Down is still held
     });
     Tick();
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SampleWalking, 0);
         EXPECT_EQ(g_SamplePlayer.curFrame, frame);
         bench.KeyUp(VK_DOWN);
     });
     End();
-    EXPECT_EQ(Run(folder), 0);
+    EXPECT_EQ(RunViewer(folder), 0);
 }
 
 TEST_F(Viewer, StepsPastTheGridsEdgeAreTakenBackWhileTheFocusStaysAtTheEdge)
 {
-    TestMap(folder);
-    WriteFigure(folder);
-    Step([&] { bench.HoldKey(VK_LEFT, 44); }); // 45 steps of 5 from x 200: the last five would leave the grid
-    Step([&] {
+    bench.Then([&] { bench.HoldKey(VK_LEFT, 44); }); // 45 steps of 5 from x 200: the last five would leave the grid
+    bench.Then([&] {
         EXPECT_EQ(g_SamplePlayerBox.x, 0);
         EXPECT_EQ(FocusX(), 0);
         EXPECT_EQ(g_SampleWalking, 1);
@@ -242,7 +232,7 @@ TEST_F(Viewer, StepsPastTheGridsEdgeAreTakenBackWhileTheFocusStaysAtTheEdge)
         bench.KeyDown(VK_SHIFT);
         bench.HoldKey(VK_RIGHT, 29); // 30 steps of 20: the grid ends at x 500
     });
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SamplePlayerBox.x, 500);
         EXPECT_EQ(g_SampleMap.header.mapPos[0], 5);
         EXPECT_EQ(g_SampleMap.header.mapOffset[0], 0);
@@ -251,19 +241,17 @@ TEST_F(Viewer, StepsPastTheGridsEdgeAreTakenBackWhileTheFocusStaysAtTheEdge)
         bench.KeyUp(VK_SHIFT);
         bench.HoldKey(VK_DOWN, 44); // and past the first row
     });
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SamplePlayerBox.z, 0);
         EXPECT_EQ(FocusZ(), 0);
         bench.KeyUp(VK_DOWN);
     });
     End();
-    EXPECT_EQ(Run(folder), 0);
+    EXPECT_EQ(RunViewer(folder), 0);
 }
 
 TEST_F(Viewer, CameraKeysTurnAndZoomOnlyWithCtrl)
 {
-    TestMap(folder);
-    WriteFigure(folder);
     const struct {
         std::vector<UINT> held;
         UINT key;
@@ -280,12 +268,12 @@ TEST_F(Viewer, CameraKeysTurnAndZoomOnlyWithCtrl)
         {{VK_CONTROL, VK_SHIFT}, VK_DOWN, 25, 184, 355},
     };
     for (const auto& c : cases) {
-        Step([&] {
+        bench.Then([&] {
             for (UINT k : c.held) bench.KeyDown(k);
             bench.Press(c.key);
             for (UINT k : c.held) bench.KeyUp(k);
         });
-        Step([&] {
+        bench.Then([&] {
             SCOPED_TRACE(testing::Message() << "key " << c.key << " with " << c.held.size() << " held");
             const TslMapHeader& h = g_SampleMap.header;
             EXPECT_FLOAT_EQ(h.focusAngleV, c.v);
@@ -301,15 +289,13 @@ TEST_F(Viewer, CameraKeysTurnAndZoomOnlyWithCtrl)
         });
     }
     End();
-    EXPECT_EQ(Run(folder), 0);
+    EXPECT_EQ(RunViewer(folder), 0);
 }
 
 TEST_F(Viewer, ColourEffectKeysAndReloadKeepTheFirstLoadsValuesForF6)
 {
-    TestMap(folder);
-    WriteFigure(folder);
-    Step([&] { bench.Press(VK_F5); });
-    Step([&] {
+    bench.Then([&] { bench.Press(VK_F5); });
+    bench.Then([&] {
         const TslMapHeader& h = g_SampleMap.header;
         EXPECT_EQ(h.effectStart, 1);
         EXPECT_EQ(h.effectCoef[0], -0.01);
@@ -318,34 +304,32 @@ TEST_F(Viewer, ColourEffectKeysAndReloadKeepTheFirstLoadsValuesForF6)
         EXPECT_EQ(h.effectCoef[3], 0.0);
         bench.Press(VK_F6);
     });
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SampleMap.header.effectStart, 0);
         EXPECT_EQ(g_SampleMap.header.effectCoef[0], 0.0);
         TestMap(folder, 3); // the file changes on disk; F3 reads it again
         bench.Press(VK_F3);
     });
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SampleMap.loaded, 1);
         EXPECT_EQ(g_SampleMap.header.effectStart, 3);
         EXPECT_EQ(g_SampleMap.header.effectCoef[0], 0.125);
         bench.Press(VK_F6);
     });
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SampleMap.header.effectStart, 0); // the values of the first load
         EXPECT_EQ(g_SampleMap.header.effectCoef[0], 0.0);
         bench.AdvanceTime(0);
     });
     End();
-    EXPECT_EQ(Run(folder), 0);
+    EXPECT_EQ(RunViewer(folder), 0);
 }
 
 TEST_F(Viewer, F2FreesTheFieldF3BringsItBackAndF4ReddensTheFirstUntitledObject)
 {
-    TestMap(folder);
-    WriteFigure(folder);
-    Step([&] { bench.Press(VK_F2); });
+    bench.Then([&] { bench.Press(VK_F2); });
     Tick();
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SampleMap.loaded, 0);
         EXPECT_EQ(g_SampleMap.grid, nullptr);
         EXPECT_EQ(g_SamplePlayer.drawable, 1);
@@ -355,14 +339,14 @@ TEST_F(Viewer, F2FreesTheFieldF3BringsItBackAndF4ReddensTheFirstUntitledObject)
         bench.Press(VK_F3);
     });
     Tick();
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SampleMap.loaded, 1);
         EXPECT_EQ(Pixel(20, 460), FloorColour);
         EXPECT_EQ(g_SampleRenderer.sortBuf.capacity, 500); // the old buffer is still in use
         bench.Press(VK_F4);
         bench.Press(VK_F4);
     });
-    Step([&] {
+    bench.Then([&] {
         // The current block's floor (its first enabled object without title) got 0.2 twice, as single-precision
         // 0.2 widened; the titled wall is untouched.
         const TslBlock& cell = g_SampleMap.grid[2][2];
@@ -373,16 +357,14 @@ TEST_F(Viewer, F2FreesTheFieldF3BringsItBackAndF4ReddensTheFirstUntitledObject)
         bench.AdvanceTime(0);
     });
     End();
-    EXPECT_EQ(Run(folder), 0);
+    EXPECT_EQ(RunViewer(folder), 0);
 }
 
 TEST_F(Viewer, ResizingResetsTheDeviceAtTheEndAndFramesFillTheNewSize)
 {
-    TestMap(folder);
-    WriteFigure(folder);
-    Step([&] { bench.DragResize(g_SampleWnd, 800, 600); });
+    bench.Then([&] { bench.DragResize(g_SampleWnd, 800, 600); });
     Tick();
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SampleRenderer.presentParams.BackBufferWidth, 800u);
         EXPECT_EQ(g_SampleRenderer.presentParams.BackBufferHeight, 600u);
         EXPECT_EQ(g_SampleClientRect.right, 800);
@@ -394,19 +376,19 @@ TEST_F(Viewer, ResizingResetsTheDeviceAtTheEndAndFramesFillTheNewSize)
         bench.Minimize(g_SampleWnd);
     });
     Tick();
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SampleClientRect.right, 0); // nothing to draw into
         bench.Restore(g_SampleWnd, 800, 600);
     });
     Tick();
-    Step([&] {
+    bench.Then([&] {
         EXPECT_EQ(g_SampleClientRect.right, 800);
         EXPECT_EQ(Pixel(20, 580), FloorColour);
         EXPECT_TRUE(PlayerShown(400, 300));
         bench.AdvanceTime(0);
     });
     End();
-    EXPECT_EQ(Run(folder), 0);
+    EXPECT_EQ(RunViewer(folder), 0);
 }
 
 TEST(ViewerEnds, EscF12TheCloseBoxAndCommandTwoEachDestroyTheWindowFreeEverythingAndEndWithZero)
