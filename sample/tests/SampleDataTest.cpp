@@ -19,15 +19,10 @@ namespace fs = std::filesystem;
 
 const fs::path DataFolder = TSL_SAMPLE_DATA;
 
-bool EndsWith(const std::string& s, const std::string& tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // PNG files compare by their pixels: the compressed bytes may differ between zlib builds.
 bool SameContent(const std::string& path, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
-    if (!EndsWith(path, ".png")) return a == b;
+    if (!path.ends_with(".png")) return a == b;
     sampledata::Image pa(1, 1), pb(1, 1);
     return sampledata::ReadPng(a, pa) && sampledata::ReadPng(b, pb) && pa.width == pb.width && pa.height == pb.height &&
            pa.pixels == pb.pixels;
