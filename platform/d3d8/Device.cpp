@@ -55,6 +55,11 @@ bool ValidStageStateValue(D3DTEXTURESTAGESTATETYPE state, DWORD value)
     }
 }
 
+bool ReadsTexture(const Combiner& c)
+{
+    return c.arg1 == 2 || c.arg2 == 2;
+}
+
 // Stage 0 as the shader computes it. Without a texture, an operation that reads it passes the diffuse through.
 Combiner ResolveStage(DWORD op, DWORD arg1, DWORD arg2, bool textureBound)
 {
@@ -63,13 +68,8 @@ Combiner ResolveStage(DWORD op, DWORD arg1, DWORD arg2, bool textureBound)
     const bool reads1 = op != D3DTOP_SELECTARG2, reads2 = op != D3DTOP_SELECTARG1;
     Combiner c{static_cast<uint8_t>(op), static_cast<uint8_t>(reads1 && arg1 == D3DTA_TEXTURE ? 2 : 0),
                static_cast<uint8_t>(reads2 && arg2 == D3DTA_TEXTURE ? 2 : 0)};
-    if (!textureBound && (c.arg1 == 2 || c.arg2 == 2)) return diffuse;
+    if (!textureBound && ReadsTexture(c)) return diffuse;
     return c;
-}
-
-bool ReadsTexture(const Combiner& c)
-{
-    return c.arg1 == 2 || c.arg2 == 2;
 }
 
 // About how many pixels the triangles of these vertices cover: those of the screen box around them, none when all
