@@ -56,14 +56,23 @@ Ref<IDirect3DTexture8> DeviceTest::MakeTexture(int w, int h, const std::vector<u
 {
     Ref<IDirect3DTexture8> texture;
     EXPECT_EQ(device_->CreateTexture(w, h, 1, 0, format, D3DPOOL_MANAGED, texture.Out()), D3D_OK);
-    if (!texture) return texture;
-    D3DLOCKED_RECT locked;
-    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            static_cast<uint32_t*>(locked.pBits)[y * (locked.Pitch / 4) + x] = texels[static_cast<size_t>(y) * w + x];
-    EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+    if (texture) FillLevels(texture.p, [&](UINT, UINT i) { return texels[i]; });
     return texture;
+}
+
+void FillLevels(IDirect3DTexture8* texture, const std::function<uint32_t(UINT level, UINT index)>& texel)
+{
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+        D3DSURFACE_DESC desc;
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
+        ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < desc.Height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + size_t{y} * locked.Pitch);
+            for (UINT x = 0; x < desc.Width; ++x) row[x] = texel(level, y * desc.Width + x);
+        }
+        EXPECT_EQ(texture->UnlockRect(level), D3D_OK);
+    }
 }
 
 void DrawScreenRect(IDirect3DDevice8* device, float x0, float y0, float x1, float y1, D3DCOLOR color, float z)

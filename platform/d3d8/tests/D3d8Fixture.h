@@ -60,6 +60,9 @@ template <typename T> struct Ref {
     explicit operator bool() const { return p != nullptr; }
 };
 
+// Writes texel(level, i) to texel i (row by row) of every level of the texture.
+void FillLevels(IDirect3DTexture8* texture, const std::function<uint32_t(UINT level, UINT index)>& texel);
+
 // A software (reference) device on the window; none, with a test failure, when it cannot be made.
 Ref<IDirect3DDevice8> CreateRefDevice(IDirect3D8* d3d, HWND window);
 

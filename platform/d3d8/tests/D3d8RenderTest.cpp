@@ -431,14 +431,8 @@ TEST_F(RenderTest, MinificationUsesMipLevelsOnlyWithAMipFilter)
     Ref<IDirect3DTexture8> texture;
     ASSERT_EQ(device_->CreateTexture(8, 8, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, texture.Out()), D3D_OK);
     const D3DCOLOR levelColors[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-    for (UINT level = 0; level < 4; ++level) {
-        D3DSURFACE_DESC desc;
-        D3DLOCKED_RECT locked;
-        ASSERT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
-        ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
-        for (UINT i = 0; i < desc.Width * desc.Height; ++i) static_cast<uint32_t*>(locked.pBits)[i] = levelColors[level];
-        ASSERT_EQ(texture->UnlockRect(level), D3D_OK);
-    }
+    ASSERT_EQ(texture->GetLevelCount(), 4u);
+    FillLevels(texture.p, [&](UINT level, UINT) { return levelColors[level]; });
     const struct {
         DWORD min, mip;
         D3DCOLOR expected;
@@ -536,26 +530,16 @@ Ref<IDirect3DTexture8> PatternTexture(IDirect3DDevice8* device, UINT size, uint3
 {
     Ref<IDirect3DTexture8> texture;
     EXPECT_EQ(device->CreateTexture(size, size, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out()), D3D_OK);
-    if (!texture) return texture;
-    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
-        D3DSURFACE_DESC desc;
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
-        EXPECT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
-        for (UINT i = 0; i < desc.Width * desc.Height; ++i)
-            static_cast<uint32_t*>(locked.pBits)[i] = (seed * 2654435761u + level * 40503u + i * 97u) * 2246822519u |
-                                                      0x60000000u;
-        EXPECT_EQ(texture->UnlockRect(level), D3D_OK);
-    }
+    if (texture)
+        FillLevels(texture.p, [&](UINT level, UINT i) {
+            return (seed * 2654435761u + level * 40503u + i * 97u) * 2246822519u | 0x60000000u;
+        });
     return texture;
 }
 
 void FillTexture(IDirect3DTexture8* texture, D3DCOLOR color)
 {
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    static_cast<uint32_t*>(locked.pBits)[0] = color;
-    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    FillLevels(texture, [&](UINT, UINT) { return color; });
 }
 
 TEST_F(RenderTest, DrawsDifferingInTextureFilterOrCombinerLookAsIfDrawnOneByOne)

@@ -65,14 +65,7 @@ Ref<IDirect3DTexture8> SolidTexture(IDirect3DDevice8* device, D3DCOLOR color)
 {
     Ref<IDirect3DTexture8> texture;
     EXPECT_EQ(device->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out()), D3D_OK);
-    for (UINT level = 0; texture && level < texture->GetLevelCount(); ++level) {
-        D3DSURFACE_DESC desc;
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
-        EXPECT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
-        for (UINT i = 0; i < desc.Width * desc.Height; ++i) static_cast<uint32_t*>(locked.pBits)[i] = color;
-        EXPECT_EQ(texture->UnlockRect(level), D3D_OK);
-    }
+    if (texture) FillLevels(texture.p, [&](UINT, UINT) { return color; });
     return texture;
 }
 
