@@ -121,7 +121,7 @@ TEST_F(RenderTest, ScreenVerticesAreNeitherLitNorTransformed)
     const SpriteVertex sprite[6] = {{32, 8, 0, 1, 0xFF11AA77, s, 0, 0},  {56, 8, 0, 1, 0xFF11AA77, s, 1, 0},
                                     {56, 24, 0, 1, 0xFF11AA77, s, 1, 1}, {32, 8, 0, 1, 0xFF11AA77, s, 0, 0},
                                     {56, 24, 0, 1, 0xFF11AA77, s, 1, 1}, {32, 24, 0, 1, 0xFF11AA77, s, 0, 1}};
-    const float corner[4] = {8, 40, 0, 1};   // the bare screen vertex: white
+    // Bare screen vertices: white.
     const float bare[6][4] = {{8, 40, 0, 1}, {24, 40, 0, 1}, {24, 56, 0, 1}, {8, 40, 0, 1}, {24, 56, 0, 1}, {8, 56, 0, 1}};
     auto halfGrey = MakeTexture(1, 1, {0xFF808080});
     D3DXMATRIX shifted;
@@ -136,7 +136,7 @@ TEST_F(RenderTest, ScreenVerticesAreNeitherLitNorTransformed)
         ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, sprite, sizeof(SpriteVertex)), D3D_OK);
         ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
         ASSERT_EQ(device_->SetVertexShader(D3DFVF_XYZRHW), D3D_OK);
-        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, bare, sizeof corner), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, bare, sizeof bare[0]), D3D_OK);
     });
     EXPECT_EQ(Pixel(16, 16), 0xFF11AA77u);
     EXPECT_EQ(Pixel(0, 0), kClear);
