@@ -50,19 +50,9 @@ fixture::BmpImage FourColours()
     return image;
 }
 
-fixture::XFile OneMesh(fixture::XMesh mesh)
-{
-    fixture::XFile file;
-    file.meshes = {std::move(mesh)};
-    return file;
-}
-
 fixture::XFile QuadFile(float size, const fixture::XMaterial& material)
 {
-    fixture::XMesh quad = fixture::XQuad(size);
-    quad.materials = {material};
-    quad.faceMaterials = {0};
-    return OneMesh(quad);
+    return fixture::XMeshFile(fixture::XQuad(size), material);
 }
 
 uint32_t Rgb(float r, float g, float b)

@@ -51,8 +51,6 @@ protected:
 fixture::BmpImage FourColours();
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
 
-// An .x file holding just this mesh.
-fixture::XFile OneMesh(fixture::XMesh mesh);
 // An .x file of one size x size quad facing the default camera, all of it in the one material.
 fixture::XFile QuadFile(float size, const fixture::XMaterial& material);
 

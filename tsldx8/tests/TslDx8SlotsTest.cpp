@@ -76,7 +76,7 @@ TEST_F(RendererTest, MeshMaterialsTakeTheirDiffuseAsAmbientAndNeedNoTextures)
     mesh.materials[0].specular = {0.1f, 0.2f, 0.3f};
     mesh.faceMaterials = {0, 0, 1, 1, 2, 2};
     TslDx8Mesh slot{};
-    ASSERT_TRUE(r.TslDx8_Mesh_Load(fixture::WriteX(folder_, "cube.x", OneMesh(mesh)).c_str(), &slot));
+    ASSERT_TRUE(r.TslDx8_Mesh_Load(fixture::WriteX(folder_, "cube.x", fixture::XMeshFile(mesh)).c_str(), &slot));
 
     ASSERT_EQ(slot.materialCount, 3u);
     const D3DMATERIAL8& m = slot.subsetMaterials[0];
@@ -112,7 +112,7 @@ TEST_F(RendererTest, MeshesInAnotherVertexFormatAreClonedWithComputedNormals)
         if (!c.normals) quad.normals.clear();
         if (!c.texCoords) quad.texCoords.clear();
         TslDx8Mesh slot{};
-        ASSERT_TRUE(r.TslDx8_Mesh_Load(fixture::WriteX(folder_, "quad.x", OneMesh(quad)).c_str(), &slot));
+        ASSERT_TRUE(r.TslDx8_Mesh_Load(fixture::WriteX(folder_, "quad.x", fixture::XMeshFile(quad)).c_str(), &slot));
         EXPECT_EQ(slot.mesh->GetFVF(), static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1));
         EXPECT_EQ(VertexNormal(slot.mesh, 0), (std::vector<float>{0, 0, c.normalZ}));
         r.TslDx8_Mesh_Release(&slot);
@@ -141,7 +141,7 @@ TEST_F(RendererTest, FailedLoadsLeaveSlotsEmptyAndReleasesCanRepeat)
     fixture::XMesh cube = fixture::XCube(1);
     cube.materials = {fixture::XColour(1, 0, 0), fixture::XColour(0, 1, 0)};
     cube.faceMaterials = {0, 1, 0, 1, 0, 1};
-    ASSERT_TRUE(r.TslDx8_Mesh_Load(fixture::WriteX(folder_, "two.x", OneMesh(cube)).c_str(), &mesh));
+    ASSERT_TRUE(r.TslDx8_Mesh_Load(fixture::WriteX(folder_, "two.x", fixture::XMeshFile(cube)).c_str(), &mesh));
     EXPECT_EQ(mesh.materialCount, 2u);
     r.TslDx8_Mesh_Release(&mesh);
     EXPECT_EQ(mesh.mesh, nullptr);
