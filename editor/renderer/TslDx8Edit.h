@@ -20,6 +20,75 @@ public:
     TslDx8Edit();
     ~TslDx8Edit() override;
 
+    // The most records a table, or objects a block, may hold: counts are signed 16-bit. An add beyond it is
+    // refused (false, nothing changed).
+    static constexpr int32_t MaxCount = 32767;
+
+    // ---- Asset tables (UI thread, on the working copy) ----
+    // Object numbers and background slots follow every change of the tables. Add and Delete rebuild the table
+    // through a temporary deep copy of the map (the library's arrays are never resized); when memory runs out they
+    // answer false and the map stays as it was. Records are copied; the caller keeps its own.
+
+    // Appends a copy of record. False, changing nothing, when the table already holds MaxCount records.
+    bool TslDx8_TextureTable_Add(TslMap* map, const TslTextureEntry* record);
+    // Overwrites record index with a copy of record. False, writing nothing, for an index outside the table.
+    bool TslDx8_TextureTable_Set(TslMap* map, int32_t index, const TslTextureEntry* record);
+    // Removes record index, every quad that uses it, and renumbers the quads above it; an enabled background slot
+    // showing it is switched off and set to 0, a disabled one keeps the number, higher numbers drop by 1. True
+    // (also for an index outside the table, which changes nothing).
+    bool TslDx8_TextureTable_Delete(TslMap* map, int32_t index);
+    // Exchanges records index - 1 and index, with the numbers of quads and background slots. True (also when
+    // nothing moved: index 0 or outside the table).
+    bool TslDx8_TextureTable_MoveUp(TslMap* map, int32_t index);
+    // Exchanges records index and index + 1 likewise. False, moving nothing, for the last record or an index
+    // outside the table.
+    bool TslDx8_TextureTable_MoveDown(TslMap* map, int32_t index);
+    // Every quad numbered a gets b and every one numbered b gets a, in three passes over each block: a -> -1,
+    // b -> a, -1 -> b (so a quad numbered -1 ends with b). Background slots stay.
+    void TslDx8_Grid_SwapTexture(TslMap* map, int16_t a, int16_t b);
+
+    // The mesh and character tables: as the texture table, on mesh objects (kind 1, meshNo) and character objects
+    // (kind 2, charaNo); they have no background slots.
+    bool TslDx8_MeshTable_Add(TslMap* map, const TslMeshEntry* record);
+    bool TslDx8_MeshTable_Set(TslMap* map, int32_t index, const TslMeshEntry* record);
+    bool TslDx8_MeshTable_Delete(TslMap* map, int32_t index);
+    bool TslDx8_MeshTable_MoveUp(TslMap* map, int32_t index);
+    bool TslDx8_MeshTable_MoveDown(TslMap* map, int32_t index);
+    void TslDx8_Grid_SwapMesh(TslMap* map, int16_t a, int16_t b);
+    bool TslDx8_CharaTable_Add(TslMap* map, const TslCharaEntry* record);
+    bool TslDx8_CharaTable_Set(TslMap* map, int32_t index, const TslCharaEntry* record);
+    bool TslDx8_CharaTable_Delete(TslMap* map, int32_t index);
+    bool TslDx8_CharaTable_MoveUp(TslMap* map, int32_t index);
+    bool TslDx8_CharaTable_MoveDown(TslMap* map, int32_t index);
+    void TslDx8_Grid_SwapChara(TslMap* map, int16_t a, int16_t b);
+
+    // ---- Object list of the cursor block and new-object templates (UI thread, on the working copy) ----
+    // The list keeps its order except for the moves. Add and Delete rebuild the block through a temporary deep
+    // copy of the map, as the table edits do.
+
+    // Appends a copy of object. False, changing nothing, when the cursor lies outside the grid, the block already
+    // holds MaxCount objects, or memory runs out.
+    bool TslDx8_BlockObject_Add(TslMap* map, const TslBlockObject* object);
+    // Overwrites object index with a copy of object. False, writing nothing, for an index outside the list.
+    bool TslDx8_BlockObject_Set(TslMap* map, int32_t index, const TslBlockObject* object);
+    // Removes object index. True, also when nothing was removed (an index outside the list); false only when
+    // memory runs out.
+    bool TslDx8_BlockObject_Delete(TslMap* map, int32_t index);
+    // Exchanges objects index - 1 and index. True (also when nothing moved).
+    bool TslDx8_BlockObject_MoveUp(TslMap* map, int32_t index);
+    // Exchanges objects index and index + 1. False, moving nothing, for the last object or an index outside.
+    bool TslDx8_BlockObject_MoveDown(TslMap* map, int32_t index);
+    // Templates: clear all of *out, then fill it as a new object of the kind. Texture: scale from texture record
+    // tableIndex, flags initObjFlags; with an empty texture table scale 1 and COLOR_ONLY added; corners of a floor
+    // quad (-h,0,-h), (h,0,-h), (-h,0,h), (h,0,h), or with BILLBOARD and BILLBOARD_BOTTOM a standing one (-h,s,0),
+    // (h,s,0), (-h,0,0), (h,0,0), where s is blockSize and h = s / 2 toward zero; number 0. Mesh and character:
+    // scale from the table record tableIndex, flags initObjFlags. Message: the kind alone (flags 0).
+    // False, leaving *out untouched, when tableIndex names no record of a table that has records.
+    bool TslDx8_BlockObject_NewTexture(const TslMap* map, int32_t tableIndex, TslBlockObject* out);
+    bool TslDx8_BlockObject_NewMesh(const TslMap* map, int32_t tableIndex, TslBlockObject* out);
+    bool TslDx8_BlockObject_NewChara(const TslMap* map, int32_t tableIndex, TslBlockObject* out);
+    bool TslDx8_BlockObject_NewMessage(const TslMap* map, TslBlockObject* out);
+
     // ---- Cursor-block edits ----
     // Drags call them on the render thread, keys on the UI thread while the render thread is paused. They read the
     // cursor once, with atomic loads, and change only the objects of the cursor block (and, for the link edit, of
@@ -44,6 +113,43 @@ public:
     // six neighbours (-1,-1), (0,-1), (-1,0), (+1,0), (0,+1), (+1,+1) that lie in the grid and have one. False,
     // changing nothing, when the cursor block has no first quad or no such neighbour does.
     bool TslDx8_Color_Average(TslMap* map);
+
+    // ---- Field edits (UI thread, render thread paused) ----
+    // Blocks move or are replaced whole, with their objects; the grid keeps its size. Rectangles are inclusive,
+    // their corners (x0, z0) and (x1, z1) in either order; cells of a rectangle outside the grid are skipped.
+
+    // Empties every cell of the rectangle and gives it a copy of source (not a cell of this map). False on a grid
+    // without columns or rows, or when memory ran out for a copy (that cell is left empty).
+    bool TslDx8_Field_Fill(TslMap* map, const TslBlock* source, int32_t x0, int32_t z0, int32_t x1, int32_t z1);
+    // Inserts an empty row (column) at the cursor's row (column); the rows (columns) from there on move one on and
+    // the last one is lost. False, changing nothing, when the cursor lies outside the grid.
+    bool TslDx8_Field_InsertZ(TslMap* map);
+    bool TslDx8_Field_InsertX(TslMap* map);
+    // Removes the cursor's row (column); those after it move one back and the last one is left empty. False,
+    // changing nothing, when the cursor lies outside the grid.
+    bool TslDx8_Field_DeleteZ(TslMap* map);
+    bool TslDx8_Field_DeleteX(TslMap* map);
+    // Copies the rectangle's cells, as they were before the call, to the cells with its first corner at (tx, tz);
+    // source or destination cells outside the grid are skipped. False, changing nothing, on a grid without columns
+    // or rows or when memory runs out.
+    bool TslDx8_Field_Copy(TslMap* map, int32_t x0, int32_t z0, int32_t x1, int32_t z1, int32_t tx, int32_t tz);
+
+    // ---- Map file, export and import (UI thread) ----
+
+    // Writes the map file (TslMapWriter_Save): stamps "1.00" into the map's version first, whatever follows. True
+    // when every byte reached the file; false leaves a file already at path as it was.
+    bool TslDx8_Map_Save(TslMap* map, const char* path);
+    // Writes the whole map to path as an export file: its header records the rectangle (dispBlocks[0] and [2] its
+    // width and depth, mapOffset[0] and [2] its first column and row). The map itself is not changed, its version
+    // included. The writer's result.
+    bool TslDx8_Map_Export(const TslMap* map, const char* path, int32_t x0, int32_t z0, int32_t x1, int32_t z1);
+    // Pastes the rectangle recorded in the export file at path into the map, its first corner at (x, z); cells
+    // that would land outside the grid are not pasted. Each pasted cell gets the source cell's objects except those
+    // of kind 0 to 2 whose table number is not below the map's count, which are dropped. Results: the number of
+    // objects dropped (0 or more; 0 without reading the file on a grid without columns or rows); -1 the file
+    // cannot be read (or memory ran out), -2 not a map file, -3 its user code is not code; the map is then
+    // unchanged. Runs with the render thread paused: it replaces the map's contents.
+    int32_t TslDx8_Map_Import(TslMap* map, const char* path, const char* code, int32_t x, int32_t z);
 
     // ---- Fields ----
 

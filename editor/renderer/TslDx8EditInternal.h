@@ -6,11 +6,12 @@
 #include "TslDx8MapInternal.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace tsledit {
-
-// The most records a table or objects a block may hold: counts are signed 16-bit.
-inline constexpr int32_t kMaxCount = 32767;
 
 inline int32_t Columns(const TslMap& map) { return map.grid ? map.header.mapSize[0] : 0; }
 inline int32_t Rows(const TslMap& map) { return map.grid ? map.header.mapSize[2] : 0; }
@@ -65,5 +66,71 @@ template <typename Visit> void ForEachCell(const TslMap& map, Visit&& visit)
     for (int32_t r = 0; r < Rows(map); ++r)
         for (int32_t c = 0; c < Columns(map); ++c) visit(map.grid[r][c]);
 }
+
+// Runs an edit that allocates: memory running out gives failed (false, or an error code), never an exception.
+template <typename Edit> auto Guarded(Edit&& edit, decltype(edit()) failed = {})
+{
+    try {
+        return edit();
+    } catch (const std::bad_alloc&) {
+        return failed;
+    }
+}
+
+// A deep copy of a map into which the editor puts arrays of its own in place of the library's (which are never
+// resized), copied back into the map in one step. Before the library frees the copy, the editor's arrays are
+// taken out again. Callers check Ready() first: false when memory ran out for the copy.
+class Rebuild {
+public:
+    explicit Rebuild(const TslMap& map)
+    {
+        Tsl_Func_ObjectInit(&copy_);
+        ready_ = Tsl_Func_Copy(&copy_, &map);
+    }
+    ~Rebuild()
+    {
+        for (const Placed& p : placed_) p.takeOut(p.slot, p.count);
+        Tsl_Func_Delete(&copy_);
+    }
+    Rebuild(const Rebuild&) = delete;
+    Rebuild& operator=(const Rebuild&) = delete;
+
+    bool Ready() const { return ready_; }
+    TslMap& Copy() { return copy_; }
+
+    // Replaces the array slot of the copy (count records) by records; none when records is empty. May throw
+    // std::bad_alloc before it changes anything.
+    template <typename T> void Put(T*& slot, int16_t& count, std::vector<T> records)
+    {
+        auto owned = std::make_shared<std::vector<T>>(std::move(records));
+        owned_.reserve(owned_.size() + 1);
+        placed_.reserve(placed_.size() + 1);
+        if (count > 0) Tsl_Func_Ram_Release(slot);
+        slot = owned->empty() ? nullptr : owned->data();
+        count = static_cast<int16_t>(owned->size());
+        owned_.push_back(std::move(owned));
+        placed_.push_back({&slot, &count, &TakeOut<T>});
+    }
+
+    // Copies the result into map. False when memory ran out; map then keeps what it held.
+    bool Commit(TslMap& map) { return Tsl_Func_Copy(&map, &copy_); }
+
+private:
+    template <typename T> static void TakeOut(void* slot, int16_t* count)
+    {
+        *static_cast<T**>(slot) = nullptr;
+        *count = 0;
+    }
+    struct Placed {
+        void* slot;
+        int16_t* count;
+        void (*takeOut)(void*, int16_t*);
+    };
+
+    TslMap copy_;
+    bool ready_ = false;
+    std::vector<std::shared_ptr<void>> owned_;
+    std::vector<Placed> placed_;
+};
 
 }  // namespace tsledit
