@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using fixture::MapBuilder;
@@ -301,6 +303,35 @@ TEST(TslDx8EditCursor, ColourAverageTakesTheMeanOfTheSixNeighboursThatShareCorne
         Tsl_Func_BlockDelete(&map.Cell(1, 1));
         EXPECT_FALSE(edit.TslDx8_Color_Average(map.get()));
     }
+}
+
+// A drag's edits run on the render thread while the UI thread's cursor stepping moves the cursor: each edit reads
+// the cursor once and lands whole in one block.
+TEST(TslDx8EditCursor, EditsBesideACursorMovedByAnotherThreadLandInOneBlockEach)
+{
+    OwnedMap map = Grid(4, 4, 0, 0).Fill(fixture::FloorQuad(0), 1).Build();
+    TslDx8Edit edit;
+    edit.selObject = 0;
+    constexpr int kEdits = 10000;   // 2 x kEdits stays within a 16-bit offset
+    std::atomic<bool> done{false};
+    std::thread stepper([&] {
+        for (int16_t step = 0; !done.load(); ++step) {
+            std::atomic_ref<int16_t>(map.header().mapPos[0]).store(int16_t(step & 3), std::memory_order_relaxed);
+            std::atomic_ref<int16_t>(map.header().mapPos[2]).store(int16_t((step >> 2) & 3), std::memory_order_relaxed);
+        }
+    });
+    for (int i = 0; i < kEdits; ++i) edit.TslDx8_Edit_Offset(map.get(), 1, 2, 0);
+    done = true;
+    stepper.join();
+    int sumX = 0, sumY = 0;
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            sumX += At(map, col, row).texture.offset[0];
+            sumY += At(map, col, row).texture.offset[1];
+        }
+    }
+    EXPECT_EQ(sumX, kEdits);
+    EXPECT_EQ(sumY, 2 * kEdits);
 }
 
 TEST(TslDx8EditCursor, AnimationStepIsOneTick)
