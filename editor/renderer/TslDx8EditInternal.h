@@ -103,8 +103,8 @@ public:
     template <typename T> void Put(T*& slot, int16_t& count, std::vector<T> records)
     {
         auto owned = std::make_shared<std::vector<T>>(std::move(records));
-        owned_.reserve(owned_.size() + 1);
-        placed_.reserve(placed_.size() + 1);
+        Room(owned_);
+        Room(placed_);
         if (count > 0) Tsl_Func_Ram_Release(slot);
         slot = owned->empty() ? nullptr : owned->data();
         count = static_cast<int16_t>(owned->size());
@@ -116,6 +116,11 @@ public:
     bool Commit(TslMap& map) { return Tsl_Func_Copy(&map, &copy_); }
 
 private:
+    // Room for one more element, so that the push_back after it cannot throw.
+    template <typename V> static void Room(V& v)
+    {
+        if (v.size() == v.capacity()) v.reserve(v.empty() ? 8 : 2 * v.size());
+    }
     template <typename T> static void TakeOut(void* slot, int16_t* count)
     {
         *static_cast<T**>(slot) = nullptr;
