@@ -1,11 +1,12 @@
 #pragma once
-// The Win32 subset the system's programs call: windows and classes, the message queue and loop, timers, keys and
-// mouse, message boxes, threads, folders. Every string is CP932 (texts and paths alike).
+// The Win32 subset the system's programs call, one header per Windows library: windows and classes, the message
+// queue and loop, timers, keys and mouse, message boxes, dialogs and controls (winuser.h), dropped files
+// (dropfiles.h), threads, folders and the program entry (winbase.h). Every string is CP932 (texts and paths alike).
 //
 // Threads: the UI thread is the thread that started the layer (see win32/Backend.h; a program's main does it before
 // it calls WinMain). Window, message-loop, timer, capture and message-box calls belong to the UI thread; calling one
 // from another thread is a programming error and ends the program with a message. PostMessageA, IsWindow,
-// GetClientRect, the thread, folder and time calls may be made from any thread.
+// GetClientRect, GetTickCount, the thread and folder calls may be made from any thread.
 //
 // Program entry: a program defines WinMain. The layer's main (library Win32Main) opens the display, starts the
 // layer with the GTK backend on the main thread and calls WinMain(instance, NULL, "", SW_SHOWDEFAULT); its result
