@@ -29,6 +29,11 @@ typedef const char* LPCSTR;
 typedef DWORD* LPDWORD;
 typedef BYTE* LPBYTE;
 typedef void* HANDLE;
+typedef uintptr_t UINT_PTR;
+typedef intptr_t LONG_PTR;
+typedef uintptr_t ULONG_PTR;
+typedef uintptr_t DWORD_PTR;
+typedef intptr_t INT_PTR;
 
 struct HINSTANCE__ {
     int unused;
@@ -83,6 +88,10 @@ public:
 protected:
     virtual ~IUnknown() = default;
 };
+
+// Resource names: a small integer in a pointer, or a text.
+#define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)
 
 #define LOWORD(l) static_cast<WORD>(static_cast<uintptr_t>(l) & 0xFFFF)
 #define HIWORD(l) static_cast<WORD>((static_cast<uintptr_t>(l) >> 16) & 0xFFFF)

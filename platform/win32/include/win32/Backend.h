@@ -1,7 +1,9 @@
 #pragma once
 // How the window model meets a backend. The model (windows.h) owns every window's state; a backend presents it
-// (GTK on a display, or nothing for tests) and feeds the user's input back in through the Feed calls below. The
-// backend is chosen once at start-up.
+// (GTK on a display, or nothing for tests) and feeds the user's actions back in through the Feed calls below, which
+// the model turns into the messages a program sees. The backend is chosen once at start-up.
+//
+// Sections: views | prompts | the backend | start and stop | input and gestures | for the layer's own dialogs
 
 #include <windows.h>
 
@@ -9,51 +11,138 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 namespace w32 {
 
-// A message box as the model holds it while it is open. Texts are CP932.
-struct MessageBoxInfo {
-    uint64_t id = 0;
-    HWND owner = nullptr;
-    std::string text;
-    std::string caption;
-    UINT type = 0; // MB_ flags as given
+enum class ShowState { Normal, Minimized, Maximized };
+enum class MouseButton { Left, Right };
+
+// ---- Views: what a backend presents of a top-level window and its children ---------------------------------------
+// Texts are CP932; rectangles are pixels of the parent's client area.
+
+// The kind of a child window, by its control class. Children of other classes are Other and show nothing.
+enum class ViewKind { Other, Static, Button, Edit, ListBox }; // the toolbar and the status bar join here
+
+enum class TextAlign { Left, Centre, Right };
+
+struct StaticView {
+    TextAlign align = TextAlign::Left;
+    bool sunken = false;
+    bool icon = false; // the text names a bitmap resource shown instead of text
 };
+
+struct ButtonView {
+    enum class Type { Push, DefaultPush, CheckBox, Radio, GroupBox } type = Type::Push;
+    bool checked = false;
+};
+
+struct EditView {
+    TextAlign align = TextAlign::Left;
+    bool multiLine = false;
+    bool readOnly = false;
+};
+
+struct ListBoxView {
+    std::vector<std::string> items;
+    int selection = -1;
+    bool acceptsFiles = false;
+};
+
+struct ChildView {
+    HWND hwnd = nullptr;
+    int id = 0;
+    ViewKind kind = ViewKind::Other;
+    RECT rect{};
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    bool visible = false;
+    bool enabled = false;
+    std::string text;
+    uint64_t revision = 0; // changes whenever anything in this record changes
+    std::variant<std::monostate, StaticView, ButtonView, EditView, ListBoxView> detail;
+};
+
+struct WindowView {
+    HWND hwnd = nullptr;
+    HWND owner = nullptr; // dialogs: the window they belong to
+    bool visible = false;
+    bool enabled = false;
+    std::string text;
+    int clientWidth = 0; // kept while minimised
+    int clientHeight = 0;
+    ShowState showState = ShowState::Normal;
+    bool dialog = false;    // no surface; its keys Enter, Esc and F1 and its close box belong to the model
+    std::string font;       // dialogs: the font face (CP932) and size in points of the dialog and its controls
+    int fontPoints = 0;
+    HWND focus = nullptr;   // the child with the keyboard focus, if any
+    std::vector<ChildView> children; // in creation order (a menu bar will come beside them)
+};
+
+// The view of a top-level window (hwnd NULL when it does not exist). UI thread.
+WindowView GetWindowView(HWND hwnd);
+
+// ---- Prompts: message boxes (and the file and colour choosers, as further kinds) ---------------------------------
+
+enum class PromptKind { MessageBox };
+
+struct Prompt {
+    uint64_t id = 0;
+    PromptKind kind = PromptKind::MessageBox;
+    HWND owner = nullptr;
+    std::string caption;
+    std::string text;
+    UINT type = 0; // a message box's MB_ flags
+};
+
+struct PromptAnswer {
+    int button = 0; // a message box's button (IDOK, IDYES, IDNO); 0: closed without choosing
+};
+
+// ---- The backend -------------------------------------------------------------------------------------------------
 
 class Backend {
   public:
     virtual ~Backend() = default;
-    // UI thread: turns pending user input into Feed calls. Waits up to timeoutMs (-1: until woken) when nothing
-    // is pending; 0 never waits.
+
+    // UI thread: takes in the user's input (through the Feed calls). Waits up to timeoutMs (-1: until woken) when
+    // nothing is pending; 0 never waits.
     virtual void Pump(int timeoutMs) = 0;
     // Any thread: makes a waiting Pump return.
     virtual void WakeUp() = 0;
     // Any thread: milliseconds of the clock that timers run on.
     virtual uint64_t Now() = 0;
-    // UI thread: present the window's current state (GetWindowInfo); the first call for a window creates it.
-    virtual void Show(HWND hwnd) = 0;
-    // UI thread: the window is being destroyed.
+
+    // UI thread: present a top-level window with its children as the view says; the first call creates it.
+    virtual void Show(const WindowView& view) = 0;
+    // UI thread: the top-level window is gone.
     virtual void Forget(HWND hwnd) = 0;
-    // UI thread: a message box opens; the user's answer comes back through AnswerMessageBox. CloseMessageBox is
-    // called once the box has ended, with the result MessageBoxA returns (answered, or closed by WM_QUIT).
-    virtual void OpenMessageBox(const MessageBoxInfo& box) = 0;
-    virtual void CloseMessageBox(uint64_t id, int result) = 0;
     // UI thread: hwnd now has the mouse capture (NULL: nobody).
     virtual void CaptureChanged(HWND hwnd) = 0;
+    // UI thread: the dialog base units of a font (CP932 face name, size in points): its average character width
+    // and its height in pixels. A dialog unit is a quarter of the one across and an eighth of the other down.
+    virtual SIZE DialogBaseUnits(const std::string& face, int pointSize) = 0;
+
+    // UI thread: a prompt opens; the user's answer comes back through AnswerPrompt. ClosePrompt is called once the
+    // prompt has ended, with the answer the program got (answered, or closed by WM_QUIT).
+    virtual void OpenPrompt(const Prompt& prompt) = 0;
+    virtual void ClosePrompt(uint64_t id, const PromptAnswer& answer) = 0;
 };
+
+// ---- Start and stop ----------------------------------------------------------------------------------------------
 
 // Makes the calling thread the UI thread and hands the model the backend. Once per process run (Stop ends it).
 void Start(std::unique_ptr<Backend> backend);
-// UI thread: forgets every window (without messages), class, timer, queued message, key state and message box,
-// and drops the backend. Surfaces are detached.
+// UI thread: forgets every window (without messages), class, timer, queued message, key state and prompt, and
+// drops the backend. Surfaces are detached.
 void Stop();
-bool Started();
 
 // The program's instance handle, which GetModuleFileNameA knows.
 HINSTANCE ProgramInstance();
 
-// What a backend shows of a window. Any thread.
+// A window as the model holds it. Any thread.
 struct WindowInfo {
     bool exists = false;
     bool topLevel = false;
@@ -66,12 +155,9 @@ struct WindowInfo {
 };
 WindowInfo GetWindowInfo(HWND hwnd);
 
-// ---- Input from the backend (UI thread) --------------------------------------------------------------------------
+// ---- Input and gestures from the backend (UI thread) -------------------------------------------------------------
 // Positions are in the client pixels of hwnd, the top-level window the pointer is over (or grabbed by). Input for a
 // disabled window, and pointer input outside the client area without capture, is dropped.
-
-enum class MouseButton { Left, Right };
-enum class ShowState { Normal, Minimized, Maximized };
 
 // A key-down of a key that is already down is an auto-repeat. hwnd NULL: the active window.
 void FeedKey(HWND hwnd, UINT virtKey, bool down);
@@ -94,11 +180,28 @@ void FeedActive(HWND hwnd);
 // another window), so GetKeyState does not report them held afterwards. Mouse buttons are kept.
 void FeedFocusLost();
 HWND ActiveWindow();
-// The user answered an open box with one of its buttons (IDOK, IDYES, IDNO); 0 means the box was closed without
-// choosing. False when the box is not open or has no such button.
-bool AnswerMessageBox(uint64_t id, int result);
 
-// ---- For the dialogs of the layer --------------------------------------------------------------------------------
+// Gestures on controls. Those that notify the program are queued with the input and become the control's
+// notification when the program takes them (a disabled control ignores them); the others change the model at once.
+// The user clicks a button (auto check boxes and radio buttons change before BN_CLICKED).
+void FeedClick(HWND control);
+// The user picks item index of a list, or double-clicks it.
+void FeedSelect(HWND list, int index);
+void FeedDoubleClick(HWND list, int index);
+// Files dropped on a control, as CP932 full paths in drop order.
+void FeedDroppedFiles(HWND control, std::vector<std::string> paths);
+// The control has the keyboard focus.
+void FeedFocus(HWND control);
+// Typed text (CP932) inserted at character position at (-1: the end) of an edit, at once and through the edit's
+// filters: digits only and the like, read-only, and its byte limit. False when refused; nothing changes then.
+bool FeedTyping(HWND edit, int at, std::string_view cp932);
+// The characters [from, to) of an edit are deleted (to -1: to the end).
+void FeedErase(HWND edit, int from, int to);
+
+// The user answered an open prompt; false when the prompt is not open or the answer is not one it offers.
+bool AnswerPrompt(uint64_t id, const PromptAnswer& answer);
+
+// ---- For the layer's own dialogs ---------------------------------------------------------------------------------
 
 // UI thread. Dispatches messages until done() holds, with the owner's top-level window disabled (its timers keep
 // firing). WM_QUIT ends the loop early and is posted again for the outer loop; the result is then false.

@@ -1,7 +1,9 @@
 // Window classes and windows: registration, creation and destruction, showing, enabling, text, geometry and the
-// default window procedure.
+// default window procedure. Changes reach the backend as views (Views.cpp) before the UI thread next waits.
 
 #include "Model.h"
+
+#include "Cp932.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,11 +33,12 @@ ATOM RegisterClassRecord(const WindowClass& cls, const char* name)
     if (!name || IS_INTRESOURCE(name) || !*name || !cls.proc) return 0;
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
-    for (const WindowClass& c : m.classes)
+    auto& classes = m.windows.classes;
+    for (const WindowClass& c : classes)
         if (SameClassName(c.name, name)) return 0;
-    m.classes.push_back(cls);
-    m.classes.back().name = name;
-    return static_cast<ATOM>(0xC000 + m.classes.size() - 1);
+    classes.push_back(cls);
+    classes.back().name = name;
+    return static_cast<ATOM>(0xC000 + classes.size() - 1);
 }
 
 template <typename Record> WindowClass ClassOf(const Record& r)
@@ -56,14 +59,15 @@ template <typename Record> WindowClass ClassOf(const Record& r)
 
 // The new window's record, before any message is sent to it; nullptr when the class or the parent is unknown.
 HWND AddWindow(const char* className, const char* windowName, DWORD style, DWORD exStyle, int x, int y, int width,
-               int height, HWND parent, HMENU menu, HINSTANCE instance)
+               int height, HWND parent, HWND owner, HMENU menu, HINSTANCE instance, bool dialog)
 {
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
     if (!className || IS_INTRESOURCE(className)) return nullptr;
-    const auto cls = std::find_if(m.classes.begin(), m.classes.end(),
+    const auto& classes = m.windows.classes;
+    const auto cls = std::find_if(classes.begin(), classes.end(),
                                   [&](const WindowClass& c) { return SameClassName(c.name, className); });
-    if (cls == m.classes.end()) return nullptr;
+    if (cls == classes.end()) return nullptr;
     const bool child = (style & WS_CHILD) != 0;
     if (child && !FindWindowLocked(m, parent)) return nullptr;
 
@@ -74,6 +78,7 @@ HWND AddWindow(const char* className, const char* windowName, DWORD style, DWORD
     w.style = style;
     w.exStyle = exStyle;
     w.parent = child ? parent : nullptr;
+    w.owner = child ? nullptr : TopLevelLocked(m, owner);
     w.menu = menu;
     w.instance = instance;
     w.text = windowName ? windowName : "";
@@ -86,10 +91,26 @@ HWND AddWindow(const char* className, const char* windowName, DWORD style, DWORD
     w.width = std::max(width, 0);
     w.height = std::max(height, 0);
     w.enabled = (style & WS_DISABLED) == 0;
-    if (!child) w.surface = plat::AttachSurface(w.hwnd, w.width, w.height);
+    w.control = cls->control;
+    if (w.control && w.control->initialState) w.state = w.control->initialState(style);
+    if (dialog) w.dialog = std::make_unique<DialogState>();
+    if (!child && !dialog) w.surface = plat::AttachSurface(w.hwnd, w.width, w.height);
     const HWND hwnd = w.hwnd;
-    m.windows.emplace(hwnd, std::move(w));
+    m.windows.windows.emplace(hwnd, std::move(w));
+    MarkChangedLocked(m, hwnd);
     return hwnd;
+}
+
+// Forgets what the queue and the other tables still hold for a window that is going away.
+void ForgetWindowLocked(Model& m, HWND hwnd)
+{
+    KillTimersLocked(m, hwnd);
+    std::erase_if(m.queue.posted, [&](const MSG& msg) { return msg.hwnd == hwnd; });
+    std::erase_if(m.queue.input, [&](const InputMessage& in) { return in.msg.hwnd == hwnd; });
+    if (m.windows.active == hwnd) m.windows.active = nullptr;
+    m.windows.dirty.erase(hwnd);
+    for (auto& [handle, w] : m.windows.windows)
+        if (w.focus == hwnd) w.focus = nullptr;
 }
 
 } // namespace
@@ -117,13 +138,13 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD)
     return rect ? TRUE : FALSE;
 }
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND w32::CreateWindowRecord(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                             int width, int height, HWND parent, HWND owner, HMENU menu, HINSTANCE instance,
+                             LPVOID param, bool dialog)
 {
-    RequireUiThread("CreateWindowExA");
-    const HWND hwnd = AddWindow(className, windowName, style, exStyle, x, y, width, height, parent, menu, instance);
+    const HWND hwnd =
+        AddWindow(className, windowName, style, exStyle, x, y, width, height, parent, owner, menu, instance, dialog);
     if (!hwnd) return nullptr;
-    UiBackend().Show(hwnd);
 
     const WindowInfo info = GetWindowInfo(hwnd);
     CREATESTRUCTA create{param, instance, menu,        parent,     info.clientHeight, info.clientWidth,
@@ -138,12 +159,23 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+    RequireUiThread("CreateWindowExA");
+    const bool child = (style & WS_CHILD) != 0;
+    return CreateWindowRecord(exStyle, className, windowName, style, x, y, width, height, child ? parent : nullptr,
+                              child ? nullptr : parent, menu, instance, param, false);
+}
+
 BOOL WINAPI DestroyWindow(HWND hwnd)
 {
     RequireUiThread("DestroyWindow");
     Model& m = TheModel();
     std::vector<HWND> children;
     bool hadCapture = false;
+    bool topLevel = false;
+    HWND top = nullptr;
     {
         std::lock_guard lock(m.mutex);
         Window* w = FindWindowLocked(m, hwnd);
@@ -151,28 +183,30 @@ BOOL WINAPI DestroyWindow(HWND hwnd)
         if (w->destroying) return TRUE;
         w->destroying = true;
         w->visible = false;
-        for (const auto& [child, c] : m.windows)
+        topLevel = w->parent == nullptr;
+        top = TopLevelLocked(m, hwnd);
+        MarkChangedLocked(m, hwnd);
+        for (const auto& [child, c] : m.windows.windows)
             if (c.parent == hwnd) children.push_back(child);
-        if (m.capture == hwnd) {
-            m.capture = nullptr;
+        if (m.windows.capture == hwnd) {
+            m.windows.capture = nullptr;
             hadCapture = true;
         }
     }
     if (hadCapture) UiBackend().CaptureChanged(nullptr);
-    UiBackend().Show(hwnd);
 
     CallWindow(hwnd, WM_DESTROY, 0, 0);
     for (HWND child : children) DestroyWindow(child);
 
     {
         std::lock_guard lock(m.mutex);
-        KillTimersLocked(m, hwnd);
-        if (m.active == hwnd) m.active = nullptr;
+        ForgetWindowLocked(m, hwnd);
     }
-    UiBackend().Forget(hwnd);
+    if (topLevel) UiBackend().Forget(hwnd);
     plat::DetachSurface(hwnd);
     std::lock_guard lock(m.mutex);
-    m.windows.erase(hwnd);
+    m.windows.windows.erase(hwnd);
+    if (!topLevel) MarkChangedLocked(m, top); // its top-level window's view lost a child
     return TRUE;
 }
 
@@ -194,10 +228,10 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmdShow)
         if (!w) return FALSE;
         wasVisible = w->visible;
         w->visible = cmdShow != SW_HIDE;
-        if (!w->parent && w->visible) m.active = hwnd;
-        if (!w->visible && m.active == hwnd) m.active = nullptr;
+        if (!w->parent && w->visible) m.windows.active = hwnd;
+        if (!w->visible && m.windows.active == hwnd) m.windows.active = nullptr;
+        MarkChangedLocked(m, hwnd);
     }
-    UiBackend().Show(hwnd);
     return wasVisible;
 }
 
@@ -218,8 +252,8 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable)
         if (!w) return FALSE;
         wasDisabled = !w->enabled;
         w->enabled = enable != FALSE;
+        if (wasDisabled == w->enabled) MarkChangedLocked(m, hwnd);
     }
-    UiBackend().Show(hwnd);
     return wasDisabled;
 }
 
@@ -250,21 +284,35 @@ BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text)
 LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     RequireUiThread("DefWindowProcA");
+    Model& m = TheModel();
     switch (msg) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
     case WM_SETTEXT: {
-        Model& m = TheModel();
-        {
-            std::lock_guard lock(m.mutex);
-            Window* w = FindWindowLocked(m, hwnd);
-            if (!w) return FALSE;
-            const char* text = reinterpret_cast<const char*>(lParam);
-            w->text = text ? text : "";
-        }
-        UiBackend().Show(hwnd);
+        std::lock_guard lock(m.mutex);
+        Window* w = FindWindowLocked(m, hwnd);
+        if (!w) return FALSE;
+        const char* text = reinterpret_cast<const char*>(lParam);
+        w->text = text ? text : "";
+        MarkChangedLocked(m, hwnd);
         return TRUE;
+    }
+    case WM_GETTEXT: {
+        char* buffer = reinterpret_cast<char*>(lParam);
+        if (!buffer || wParam == 0) return 0;
+        std::lock_guard lock(m.mutex);
+        const Window* w = FindWindowLocked(m, hwnd);
+        const std::string text = w ? w->text : std::string();
+        const size_t n = plat::Cp932Fit(text.c_str(), std::min<size_t>(wParam - 1, text.size()));
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: {
+        std::lock_guard lock(m.mutex);
+        const Window* w = FindWindowLocked(m, hwnd);
+        return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
     default:
         return 0;

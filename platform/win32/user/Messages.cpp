@@ -7,55 +7,63 @@ using namespace w32;
 
 namespace {
 
-DWORD NowLocked(Model& m)
-{
-    return static_cast<DWORD>(m.backend->Now());
-}
-
 // Takes (or, without remove, looks at) the next message in queue order: posted, input, quit, timer.
 bool TakeMessage(const MessageFilter& filter, bool remove, MSG* msg)
 {
+    const uint64_t now = UiNow();
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
-    for (auto it = m.posted.begin(); it != m.posted.end(); ++it) {
+    MessageQueue& q = m.queue;
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (!FilterMatchesLocked(m, filter, it->hwnd, it->message)) continue;
         *msg = *it;
-        if (remove) m.posted.erase(it);
+        if (remove) q.posted.erase(it);
         return true;
     }
-    for (auto it = m.input.begin(); it != m.input.end(); ++it) {
+    for (auto it = q.input.begin(); it != q.input.end(); ++it) {
         if (!FilterMatchesLocked(m, filter, it->msg.hwnd, it->msg.message)) continue;
         *msg = it->msg;
         if (remove) {
             ApplyKeyLocked(m, it->vk, it->down);
-            m.input.erase(it);
+            q.input.erase(it);
         }
         return true;
     }
-    if (m.quitPending && !filter.hwnd && FilterMatchesLocked(m, filter, nullptr, WM_QUIT)) {
-        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(m.quitCode), 0, NowLocked(m), {}};
-        if (remove) m.quitPending = false;
+    if (q.quitPending && !filter.hwnd && FilterMatchesLocked(m, filter, nullptr, WM_QUIT)) {
+        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, static_cast<DWORD>(now), {}};
+        if (remove) q.quitPending = false;
         return true;
     }
-    return TakeTimerLocked(m, filter, remove, msg);
+    return TakeTimerLocked(m, filter, remove, now, msg);
 }
 
 int WaitTime(const MessageFilter& filter)
 {
+    const uint64_t now = UiNow();
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
-    return MsUntilTimerLocked(m, filter);
+    return MsUntilTimerLocked(m, filter, now);
+}
+
+// Shows the changes made so far, then lets the backend take in input (waiting up to timeoutMs).
+void PumpBackend(int timeoutMs)
+{
+    PresentChanges();
+    UiBackend().Pump(timeoutMs);
 }
 
 } // namespace
 
 BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    const DWORD now = static_cast<DWORD>(AnyThreadNow());
     Model& m = TheModel();
-    std::lock_guard lock(m.mutex);
-    if (!m.started || (hwnd && !FindWindowLocked(m, hwnd))) return FALSE;
-    m.posted.push_back(MSG{hwnd, msg, wParam, lParam, NowLocked(m), {}});
-    m.backend->WakeUp();
+    {
+        std::lock_guard lock(m.mutex);
+        if (!m.started || (hwnd && !FindWindowLocked(m, hwnd))) return FALSE;
+        m.queue.posted.push_back(MSG{hwnd, msg, wParam, lParam, now, {}});
+    }
+    WakeUiThread();
     return TRUE;
 }
 
@@ -70,8 +78,8 @@ void WINAPI PostQuitMessage(int exitCode)
     RequireUiThread("PostQuitMessage");
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
-    m.quitPending = true;
-    m.quitCode = exitCode;
+    m.queue.quitPending = true;
+    m.queue.quitCode = exitCode;
 }
 
 BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT msgFilterMin, UINT msgFilterMax)
@@ -82,7 +90,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT msgFilterMin, UINT msgFilterM
     for (;;) {
         if (hwnd && !IsWindow(hwnd)) return -1;
         if (TakeMessage(filter, true, msg)) return msg->message != WM_QUIT;
-        UiBackend().Pump(WaitTime(filter));
+        PumpBackend(WaitTime(filter));
     }
 }
 
@@ -90,7 +98,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT msgFilterMin, UINT msgFilter
 {
     RequireUiThread("PeekMessageA");
     if (!msg) return FALSE;
-    UiBackend().Pump(0);
+    PumpBackend(0);
     return TakeMessage(MessageFilter{hwnd, msgFilterMin, msgFilterMax}, (removeMsg & PM_REMOVE) != 0, msg);
 }
 
@@ -99,7 +107,7 @@ BOOL WINAPI WaitMessage()
     RequireUiThread("WaitMessage");
     const MessageFilter all;
     MSG msg;
-    while (!TakeMessage(all, false, &msg)) UiBackend().Pump(WaitTime(all));
+    while (!TakeMessage(all, false, &msg)) PumpBackend(WaitTime(all));
     return TRUE;
 }
 
@@ -132,6 +140,11 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg)
         return 0;
     }
     if (!msg->hwnd) return 0;
+    {
+        Model& m = TheModel();
+        std::lock_guard lock(m.mutex);
+        if (InEndedDialogLocked(m, msg->hwnd)) return 0; // the dialog is closing: nothing more reaches it
+    }
     return CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

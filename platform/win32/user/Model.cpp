@@ -1,4 +1,4 @@
-// The model's life: start, stop, the UI-thread rule and the helpers every part uses.
+// The model's life: start, stop, the UI-thread rule, presenting changes and the helpers every part uses.
 
 #include "Model.h"
 
@@ -6,12 +6,24 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <thread> // durations and clocks: <chrono> itself does not build with the CP932 execution charset
 
 namespace w32 {
 
 namespace {
 HINSTANCE__ g_instance{};
+
+void RegisterControlClassesLocked(Model& m)
+{
+    for (const ControlClass* control : ControlClasses()) {
+        WindowClass cls;
+        cls.name = control->name;
+        cls.proc = control->proc;
+        cls.control = control;
+        m.windows.classes.push_back(cls);
+    }
 }
+} // namespace
 
 Model& TheModel()
 {
@@ -48,16 +60,41 @@ Backend& UiBackend()
     return *TheModel().backend;
 }
 
+uint64_t UiNow()
+{
+    return TheModel().backend->Now();
+}
+
+uint64_t AnyThreadNow()
+{
+    Model& m = TheModel();
+    std::shared_lock lock(m.backendMutex);
+    if (m.backend) return m.backend->Now();
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+void WakeUiThread()
+{
+    Model& m = TheModel();
+    std::shared_lock lock(m.backendMutex);
+    if (m.backend) m.backend->WakeUp();
+}
+
 void Start(std::unique_ptr<Backend> backend)
 {
     Model& m = TheModel();
-    std::lock_guard lock(m.mutex);
-    if (m.started) {
-        Report("the window system was started twice");
-        std::abort();
+    {
+        std::lock_guard lock(m.mutex);
+        if (m.started) {
+            Report("the window system was started twice");
+            std::abort();
+        }
+        m.started = true;
+        m.uiThread = std::this_thread::get_id();
+        RegisterControlClassesLocked(m);
     }
-    m.started = true;
-    m.uiThread = std::this_thread::get_id();
+    std::unique_lock hooks(m.backendMutex);
     m.backend = std::move(backend);
 }
 
@@ -66,10 +103,9 @@ void Stop()
     RequireUiThread("w32::Stop");
     Model& m = TheModel();
     std::vector<HWND> windows;
-    std::unique_ptr<Backend> backend;
     {
         std::lock_guard lock(m.mutex);
-        for (const auto& [hwnd, w] : m.windows) windows.push_back(hwnd);
+        for (const auto& [hwnd, w] : m.windows.windows) windows.push_back(hwnd);
     }
     for (HWND hwnd : windows) {
         m.backend->Forget(hwnd);
@@ -77,29 +113,20 @@ void Stop()
     }
     {
         std::lock_guard lock(m.mutex);
-        backend = std::move(m.backend);
         m.started = false;
-        m.classes.clear();
-        m.windows.clear();
-        m.posted.clear();
-        m.input.clear();
-        m.quitPending = false;
-        m.quitCode = 0;
-        m.timers.clear();
-        m.asyncKeys = {};
-        m.syncKeys = {};
-        m.capture = nullptr;
-        m.active = nullptr;
-        m.boxes.clear();
+        m.windows = {};
+        m.queue = {};
+        m.timers = {};
+        m.keys = {};
+        m.prompts = {};
+        m.drops = {};
     }
-    backend.reset(); // outside the lock: a backend may tear down widgets
-}
-
-bool Started()
-{
-    Model& m = TheModel();
-    std::lock_guard lock(m.mutex);
-    return m.started;
+    std::unique_ptr<Backend> backend;
+    {
+        std::unique_lock hooks(m.backendMutex);
+        backend = std::move(m.backend);
+    }
+    backend.reset(); // outside the locks: a backend may tear down widgets
 }
 
 WindowInfo GetWindowInfo(HWND hwnd)
@@ -123,8 +150,8 @@ WindowInfo GetWindowInfo(HWND hwnd)
 
 Window* FindWindowLocked(Model& m, HWND hwnd)
 {
-    const auto it = m.windows.find(hwnd);
-    return it == m.windows.end() ? nullptr : &it->second;
+    const auto it = m.windows.windows.find(hwnd);
+    return it == m.windows.windows.end() ? nullptr : &it->second;
 }
 
 HWND TopLevelLocked(Model& m, HWND hwnd)
@@ -153,9 +180,35 @@ bool FilterMatchesLocked(Model& m, const MessageFilter& filter, HWND hwnd, UINT 
 void ApplyKeyLocked(Model& m, UINT vk, bool down)
 {
     if (vk == 0 || vk > 0xFF) return;
-    uint8_t& state = m.syncKeys[vk];
+    uint8_t& state = m.keys.sync[vk];
     if (down && !(state & kKeyDown)) state ^= kKeyToggled;
     state = down ? (state | kKeyDown) : (state & ~kKeyDown);
+}
+
+void MarkChangedLocked(Model& m, HWND hwnd)
+{
+    if (Window* w = FindWindowLocked(m, hwnd)) ++w->revision;
+    if (const HWND top = TopLevelLocked(m, hwnd)) m.windows.dirty.insert(top);
+}
+
+bool InEndedDialogLocked(Model& m, HWND hwnd)
+{
+    const Window* top = FindWindowLocked(m, TopLevelLocked(m, hwnd));
+    return top && top->dialog && top->dialog->ended;
+}
+
+void PresentChanges()
+{
+    Model& m = TheModel();
+    std::set<HWND> dirty;
+    {
+        std::lock_guard lock(m.mutex);
+        dirty.swap(m.windows.dirty);
+    }
+    for (HWND hwnd : dirty) {
+        const WindowView view = GetWindowView(hwnd);
+        if (view.hwnd) m.backend->Show(view);
+    }
 }
 
 LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

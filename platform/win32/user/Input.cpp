@@ -16,52 +16,32 @@ bool IsDown(const std::array<uint8_t, 256>& keys, UINT vk)
 WPARAM MouseKeysLocked(Model& m)
 {
     WPARAM keys = 0;
-    if (IsDown(m.asyncKeys, VK_LBUTTON)) keys |= MK_LBUTTON;
-    if (IsDown(m.asyncKeys, VK_RBUTTON)) keys |= MK_RBUTTON;
-    if (IsDown(m.asyncKeys, VK_SHIFT)) keys |= MK_SHIFT;
-    if (IsDown(m.asyncKeys, VK_CONTROL)) keys |= MK_CONTROL;
+    if (IsDown(m.keys.async, VK_LBUTTON)) keys |= MK_LBUTTON;
+    if (IsDown(m.keys.async, VK_RBUTTON)) keys |= MK_RBUTTON;
+    if (IsDown(m.keys.async, VK_SHIFT)) keys |= MK_SHIFT;
+    if (IsDown(m.keys.async, VK_CONTROL)) keys |= MK_CONTROL;
     return keys;
 }
 
 void SetAsyncLocked(Model& m, UINT vk, bool down)
 {
-    uint8_t& state = m.asyncKeys[vk & 0xFF];
+    uint8_t& state = m.keys.async[vk & 0xFF];
     state = down ? (state | kKeyDown) : (state & ~kKeyDown);
-}
-
-// Queues input for a window; input for a disabled window is dropped, but the key it presses still counts.
-void QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT vk, bool down)
-{
-    if (!InputEnabledLocked(m, hwnd)) {
-        ApplyKeyLocked(m, vk, down);
-        return;
-    }
-    const DWORD now = static_cast<DWORD>(m.backend->Now());
-    // Like the desktop, keep only the latest of several waiting moves.
-    if (message == WM_MOUSEMOVE && !m.input.empty()) {
-        MSG& last = m.input.back().msg;
-        if (last.message == WM_MOUSEMOVE && last.hwnd == hwnd && last.wParam == wParam) {
-            last.lParam = lParam;
-            last.time = now;
-            return;
-        }
-    }
-    m.input.push_back(InputMessage{MSG{hwnd, message, wParam, lParam, now, {}}, vk, down});
 }
 
 // The window a pointer event at (x, y) in hwnd's client area goes to, with the position in that window's client
 // area: the capture window, else hwnd when the point lies inside.
 HWND PointerTargetLocked(Model& m, HWND hwnd, int& x, int& y)
 {
-    if (m.capture) {
-        if (m.capture == hwnd) return hwnd;
+    if (m.windows.capture) {
+        if (m.windows.capture == hwnd) return hwnd;
         // Only windows of the same top-level window share a coordinate origin here.
-        if (TopLevelLocked(m, m.capture) != TopLevelLocked(m, hwnd)) return nullptr;
-        for (const Window* w = FindWindowLocked(m, m.capture); w && w->parent; w = FindWindowLocked(m, w->parent)) {
+        if (TopLevelLocked(m, m.windows.capture) != TopLevelLocked(m, hwnd)) return nullptr;
+        for (const Window* w = FindWindowLocked(m, m.windows.capture); w && w->parent; w = FindWindowLocked(m, w->parent)) {
             x -= w->x;
             y -= w->y;
         }
-        return m.capture;
+        return m.windows.capture;
     }
     const Window* w = FindWindowLocked(m, hwnd);
     if (!w || w->showState == ShowState::Minimized) return nullptr;
@@ -75,16 +55,37 @@ void SendSize(HWND hwnd, WPARAM type, int width, int height)
 
 } // namespace
 
+void w32::QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT vk, bool down,
+                           DWORD now)
+{
+    if (!InputEnabledLocked(m, hwnd)) {
+        ApplyKeyLocked(m, vk, down);
+        return;
+    }
+    auto& input = m.queue.input;
+    // Like the desktop, keep only the latest of several waiting moves.
+    if (message == WM_MOUSEMOVE && !input.empty()) {
+        MSG& last = input.back().msg;
+        if (last.message == WM_MOUSEMOVE && last.hwnd == hwnd && last.wParam == wParam) {
+            last.lParam = lParam;
+            last.time = now;
+            return;
+        }
+    }
+    input.push_back(InputMessage{MSG{hwnd, message, wParam, lParam, now, {}}, vk, down});
+}
+
 void w32::FeedKey(HWND hwnd, UINT virtKey, bool down)
 {
     RequireUiThread("FeedKey");
     if (virtKey == 0 || virtKey > 0xFF) return;
+    const DWORD now = static_cast<DWORD>(UiNow());
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
-    if (!hwnd) hwnd = m.active;
-    const bool wasDown = IsDown(m.asyncKeys, virtKey);
+    if (!hwnd) hwnd = m.windows.active;
+    const bool wasDown = IsDown(m.keys.async, virtKey);
     SetAsyncLocked(m, virtKey, down);
-    const bool system = IsDown(m.asyncKeys, VK_MENU) || virtKey == VK_F10;
+    const bool system = IsDown(m.keys.async, VK_MENU) || virtKey == VK_F10;
     const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     DWORD bits = 1; // repeat count
     if (wasDown) bits |= 1u << 30;
@@ -93,21 +94,25 @@ void w32::FeedKey(HWND hwnd, UINT virtKey, bool down)
         ApplyKeyLocked(m, virtKey, down);
         return;
     }
-    QueueInputLocked(m, hwnd, message, virtKey, static_cast<LPARAM>(bits), virtKey, down);
+    QueueInputLocked(m, hwnd, message, virtKey, static_cast<LPARAM>(bits), virtKey, down, now);
 }
 
 void w32::FeedMouseMove(HWND hwnd, int x, int y)
 {
     RequireUiThread("FeedMouseMove");
+    const DWORD now = static_cast<DWORD>(UiNow());
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
+    m.keys.pointerWindow = hwnd;
+    m.keys.pointer = POINT{x, y};
     const HWND target = PointerTargetLocked(m, hwnd, x, y);
-    if (target) QueueInputLocked(m, target, WM_MOUSEMOVE, MouseKeysLocked(m), MAKELPARAM(x, y), 0, false);
+    if (target) QueueInputLocked(m, target, WM_MOUSEMOVE, MouseKeysLocked(m), MAKELPARAM(x, y), 0, false, now);
 }
 
 void w32::FeedMouseButton(HWND hwnd, MouseButton button, bool down, int x, int y)
 {
     RequireUiThread("FeedMouseButton");
+    const DWORD now = static_cast<DWORD>(UiNow());
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
     const bool left = button == MouseButton::Left;
@@ -119,15 +124,16 @@ void w32::FeedMouseButton(HWND hwnd, MouseButton button, bool down, int x, int y
         return;
     }
     const UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
-    QueueInputLocked(m, target, message, MouseKeysLocked(m), MAKELPARAM(x, y), vk, down);
+    QueueInputLocked(m, target, message, MouseKeysLocked(m), MAKELPARAM(x, y), vk, down, now);
 }
 
 void w32::FeedClose(HWND hwnd)
 {
     RequireUiThread("FeedClose");
+    const DWORD now = static_cast<DWORD>(UiNow());
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
-    if (FindWindowLocked(m, hwnd)) QueueInputLocked(m, hwnd, WM_CLOSE, 0, 0, 0, false);
+    if (FindWindowLocked(m, hwnd)) QueueInputLocked(m, hwnd, WM_CLOSE, 0, 0, 0, false, now);
 }
 
 void w32::FeedClientSize(HWND hwnd, int width, int height)
@@ -189,7 +195,7 @@ void w32::FeedActive(HWND hwnd)
     RequireUiThread("FeedActive");
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
-    if (FindWindowLocked(m, hwnd)) m.active = hwnd;
+    if (FindWindowLocked(m, hwnd)) m.windows.active = hwnd;
 }
 
 void w32::FeedFocusLost()
@@ -197,10 +203,10 @@ void w32::FeedFocusLost()
     RequireUiThread("FeedFocusLost");
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
-    for (UINT vk = 0; vk < m.asyncKeys.size(); ++vk) {
+    for (UINT vk = 0; vk < m.keys.async.size(); ++vk) {
         if (vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) continue;
-        m.asyncKeys[vk] &= ~kKeyDown;
-        m.syncKeys[vk] &= ~kKeyDown;
+        m.keys.async[vk] &= ~kKeyDown;
+        m.keys.sync[vk] &= ~kKeyDown;
     }
 }
 
@@ -208,7 +214,7 @@ HWND w32::ActiveWindow()
 {
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
-    return m.active;
+    return m.windows.active;
 }
 
 SHORT WINAPI GetKeyState(int virtKey)
@@ -216,7 +222,7 @@ SHORT WINAPI GetKeyState(int virtKey)
     RequireUiThread("GetKeyState");
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
-    const uint8_t state = m.syncKeys[static_cast<unsigned>(virtKey) & 0xFF];
+    const uint8_t state = m.keys.sync[static_cast<unsigned>(virtKey) & 0xFF];
     return static_cast<SHORT>(((state & kKeyDown) ? 0x8000 : 0) | ((state & kKeyToggled) ? 1 : 0));
 }
 
@@ -228,10 +234,12 @@ HWND WINAPI SetCapture(HWND hwnd)
     {
         std::lock_guard lock(m.mutex);
         if (!FindWindowLocked(m, hwnd)) return nullptr;
-        previous = m.capture;
-        m.capture = hwnd;
+        previous = m.windows.capture;
+        m.windows.capture = hwnd;
     }
-    if (previous != hwnd) UiBackend().CaptureChanged(hwnd);
+    if (previous == hwnd) return previous;
+    PresentChanges(); // the backend knows the window before it grabs the pointer for it
+    UiBackend().CaptureChanged(hwnd);
     return previous;
 }
 
@@ -241,8 +249,8 @@ BOOL WINAPI ReleaseCapture()
     Model& m = TheModel();
     {
         std::lock_guard lock(m.mutex);
-        if (!m.capture) return TRUE;
-        m.capture = nullptr;
+        if (!m.windows.capture) return TRUE;
+        m.windows.capture = nullptr;
     }
     UiBackend().CaptureChanged(nullptr);
     return TRUE;
@@ -253,5 +261,5 @@ HWND WINAPI GetCapture()
     RequireUiThread("GetCapture");
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
-    return m.capture;
+    return m.windows.capture;
 }

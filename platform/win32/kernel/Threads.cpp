@@ -1,6 +1,9 @@
 // Threads and their handles: start, exit code, wait, close, sleep.
 
-#include "Model.h"
+#include "win32/Backend.h"
+
+#include <memory>
+#include <mutex>
 
 #include <thread> // durations and clocks: <chrono> itself does not build with the CP932 execution charset
 #include <condition_variable>

@@ -1,0 +1,124 @@
+#pragma once
+// The GTK 3 backend's parts, shared between its files (internal):
+//   GtkBackend.cpp   pump and lifetime, the dialog font's base units
+//   Keys.cpp         virtual keys, and which keys of a dialog belong to the model
+//   TopWindows.cpp   top-level windows: surface, sizing, frame, pointer, and their child views
+//   Prompts.cpp      message boxes
+//   *View.cpp        one file per control kind: the widget that presents it
+//
+// Client sizes and child rectangles are device pixels: a window whose client area is 800 x 600 shows its surface
+// pixel for pixel, also on a display that scales widgets. GTK signal handlers only feed input to the model or note
+// what changed; model calls that run window procedures (sizes, show states) are deferred until GTK's dispatch has
+// returned. Gestures on controls are queued by the model, so handlers may feed them at once.
+
+#include "win32/GtkBackend.h"
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace w32::gtk {
+
+class GtkBackend;
+struct TopWindow;
+
+// ---- Text --------------------------------------------------------------------------------------------------------
+
+// CP932 to UTF-8 for display; a byte sequence with no character becomes '?'.
+std::string DisplayText(const std::string& cp932);
+
+// ---- Keys (Keys.cpp) ---------------------------------------------------------------------------------------------
+
+// The virtual key of a key event: the key's own symbol (without Shift, Caps Lock or the like). 0: none.
+UINT VirtualKey(const GdkEventKey* event);
+gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer topWindow);
+
+// ---- Control views -----------------------------------------------------------------------------------------------
+
+// One presented control: its widget in the window's overlay, and what was last applied from the model.
+struct ControlWidget {
+    TopWindow* top = nullptr;
+    HWND hwnd = nullptr;
+    ViewKind kind = ViewKind::Other;
+    GtkWidget* widget = nullptr; // placed at rect in the overlay
+    GtkWidget* inner = nullptr;  // the widget that takes input (the same, or one inside)
+    GObject* extra = nullptr;    // a kind's helper object, released with the control
+    RECT rect{};                 // device pixels
+    uint64_t revision = 0;       // of the view last applied
+    bool applying = false;       // set while the model's state is applied: signals then are not the user's
+    bool preedit = false;        // an input method is composing text in it
+};
+
+// The widget of a kind: create builds it from the first view, update applies a later view (with applying set).
+struct KindView {
+    GtkWidget* (*create)(ControlWidget& control, const ChildView& view) = nullptr;
+    void (*update)(ControlWidget& control, const ChildView& view) = nullptr;
+};
+const KindView* KindViewOf(ViewKind kind); // nullptr: the kind shows nothing
+const KindView& StaticKindView();
+
+// ---- Top-level windows (TopWindows.cpp) --------------------------------------------------------------------------
+
+struct TopWindow {
+    GtkBackend* backend = nullptr;
+    HWND hwnd = nullptr;
+    bool dialog = false;
+    GtkWidget* window = nullptr;
+    GtkWidget* overlay = nullptr; // the client area: the drawing area with the controls above it
+    GtkWidget* area = nullptr;    // draws the surface (or a dialog's plain face)
+    std::map<HWND, std::unique_ptr<ControlWidget>> controls;
+    HWND focus = nullptr; // as last applied from the model
+    uint64_t drawnGeneration = ~uint64_t(0);
+    bool sizeMoving = false;
+    guint sizeMoveTimer = 0;
+    bool stateChanging = false; // a maximise or restore: its size change is not a size-move
+    bool maximized = false;
+    bool iconified = false;
+};
+
+int ScaleOf(GtkWidget* widget);
+
+// ---- The backend -------------------------------------------------------------------------------------------------
+
+class GtkBackend final : public Backend {
+  public:
+    GtkBackend();
+    ~GtkBackend() override;
+
+    // Pump and lifetime (GtkBackend.cpp).
+    void Pump(int timeoutMs) override;
+    void WakeUp() override;
+    uint64_t Now() override;
+    SIZE DialogBaseUnits(const std::string& face, int pointSize) override;
+
+    // Top-level windows (TopWindows.cpp).
+    void Show(const WindowView& view) override;
+    void Forget(HWND hwnd) override;
+    void CaptureChanged(HWND hwnd) override;
+
+    // Prompts (Prompts.cpp).
+    void OpenPrompt(const Prompt& prompt) override;
+    void ClosePrompt(uint64_t id, const PromptAnswer& answer) override;
+
+    // For the signal handlers.
+    void Defer(std::function<void()> work) { deferred_.push_back(std::move(work)); }
+    void SizeChanged(TopWindow* tw, int width, int height);
+    TopWindow* Find(HWND hwnd);
+
+  private:
+    TopWindow* Create(const WindowView& view);
+    void ShowChildren(TopWindow* tw, const WindowView& view);
+    void RefreshSurfaces();
+    void DeliverDeferred();
+
+    std::map<HWND, std::unique_ptr<TopWindow>> windows_;
+    std::map<uint64_t, GtkWidget*> prompts_;
+    std::vector<std::function<void()>> deferred_;
+    TopWindow* grabbed_ = nullptr;
+};
+
+} // namespace w32::gtk

@@ -1,0 +1,55 @@
+#pragma once
+// The headless backend: shows nothing, runs on a test clock, and hands the program's waits to the test bench's
+// steps. Internal to the layer; tests use win32/Headless.h.
+
+#include "win32/Headless.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+
+namespace w32::headless {
+
+// The dialog base units of every font here: one dialog unit is 2 pixels across and 2 down.
+constexpr SIZE kBaseUnits{8, 16};
+
+struct SeenPrompt {
+    Prompt prompt;
+    bool open = true;
+    PromptAnswer answer; // what the program got, once closed
+};
+
+struct Bench::State {
+    mutable std::mutex mutex; // clock and wake-up: other threads read the clock and wake the UI thread
+    std::condition_variable woken;
+    bool wake = false;
+    uint64_t now = 0;
+
+    // UI thread only.
+    std::deque<std::function<void()>> steps;
+    std::function<void()> stallHandler;
+    int stallLimitMs = 5000;
+    std::vector<SeenPrompt> prompts;
+    std::optional<int> quitCode;
+};
+
+class HeadlessBackend final : public Backend {
+  public:
+    explicit HeadlessBackend(std::shared_ptr<Bench::State> state) : state_(std::move(state)) {}
+
+    void Pump(int timeoutMs) override;
+    void WakeUp() override;
+    uint64_t Now() override;
+    void Show(const WindowView&) override {}
+    void Forget(HWND) override {}
+    void CaptureChanged(HWND) override {}
+    SIZE DialogBaseUnits(const std::string&, int) override { return kBaseUnits; }
+    void OpenPrompt(const Prompt& prompt) override;
+    void ClosePrompt(uint64_t id, const PromptAnswer& answer) override;
+
+  private:
+    std::shared_ptr<Bench::State> state_;
+};
+
+} // namespace w32::headless

@@ -1,0 +1,13 @@
+// The control class registry: every built-in control class, in one list.
+
+#include "ControlClass.h"
+
+namespace w32 {
+
+const std::vector<const ControlClass*>& ControlClasses()
+{
+    static const std::vector<const ControlClass*> classes{&StaticClass()};
+    return classes;
+}
+
+} // namespace w32
