@@ -430,3 +430,8 @@ void WINAPI OutputDebugStringA(LPCSTR text);
 
 // Defined by the program; see the top of this file.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int cmdShow);
+
+#include "winerror.h"
+#include "winreg.h"
+#include "winnls.h"
+#include "shellapi.h"
