@@ -21,4 +21,4 @@ EnvironmentVariable::~EnvironmentVariable()
         ::unsetenv(name_.c_str());
 }
 
-}  // namespace fixture
+} // namespace fixture

@@ -8,16 +8,16 @@ namespace fixture {
 
 // Sets name to value (nullptr: removes it) for the object's life, then puts back what was there before.
 class EnvironmentVariable {
-public:
+  public:
     EnvironmentVariable(const char* name, const char* value);
     EnvironmentVariable(const char* name, const std::string& value) : EnvironmentVariable(name, value.c_str()) {}
     ~EnvironmentVariable();
     EnvironmentVariable(const EnvironmentVariable&) = delete;
     EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
 
-private:
+  private:
     std::string name_;
     std::optional<std::string> saved_;
 };
 
-}  // namespace fixture
+} // namespace fixture

@@ -39,7 +39,7 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-void SyncFolder(const std::string& folder)   // makes the rename itself durable
+void SyncFolder(const std::string& folder) // makes the rename itself durable
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -47,7 +47,7 @@ void SyncFolder(const std::string& folder)   // makes the rename itself durable
     ::close(fd);
 }
 
-}  // namespace
+} // namespace
 
 bool ReplaceFile(const std::string& nativePath, std::string_view bytes, unsigned mode)
 {
@@ -70,4 +70,4 @@ bool ReplaceFile(const std::string& nativePath, std::string_view bytes, unsigned
     return true;
 }
 
-}  // namespace plat
+} // namespace plat

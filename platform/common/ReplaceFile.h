@@ -11,4 +11,4 @@ namespace plat {
 // (the umask does not apply). False when any step fails; nativePath is then as it was and no temporary file is left.
 bool ReplaceFile(const std::string& nativePath, std::string_view bytes, unsigned mode);
 
-}  // namespace plat
+} // namespace plat

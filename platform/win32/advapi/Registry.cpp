@@ -32,7 +32,10 @@ Registry& TheRegistry()
     return registry;
 }
 
-bool IsCurrentUser(HKEY key) { return key == HKEY_CURRENT_USER; }
+bool IsCurrentUser(HKEY key)
+{
+    return key == HKEY_CURRENT_USER;
+}
 
 // The key a handle stands for; nullopt for a handle that is not open. Caller holds the lock.
 std::optional<OpenKey> KeyOf(Registry& r, HKEY key)
@@ -61,9 +64,8 @@ HKEY NewHandle(Registry& r, const std::string& path, REGSAM access)
 
 } // namespace
 
-LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
-                               REGSAM access, const LPSECURITY_ATTRIBUTES security, PHKEY result,
-                               LPDWORD disposition)
+LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
+                               const LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
 {
     if (!result || reserved != 0 || (options & ~DWORD{REG_OPTION_VOLATILE}) != 0) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
@@ -137,8 +139,7 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD 
     return SaveSettings(file) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
-LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                                LPDWORD size)
+LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size)
 {
     if (reserved || (data && !size)) return ERROR_INVALID_PARAMETER;
     Registry& r = TheRegistry();

@@ -9,7 +9,10 @@ namespace {
 
 constexpr size_t kMaxKeyPart = 255;
 
-bool IsTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+bool IsTrail(unsigned char b)
+{
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
 // Length of the character at text[i]: 2 for a lead byte with its second byte, else 1.
 size_t CharLength(std::string_view text, size_t i)

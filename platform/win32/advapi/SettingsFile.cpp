@@ -18,9 +18,15 @@ namespace {
 
 constexpr size_t kMaxFileBytes = 1 << 20; // far above what the programs keep; bounds what a read allocates
 
-std::string SettingsFolder() { return ConfigHome() + "/tessaly"; }
+std::string SettingsFolder()
+{
+    return ConfigHome() + "/tessaly";
+}
 
-std::string SystemError() { return std::strerror(errno); }
+std::string SystemError()
+{
+    return std::strerror(errno);
+}
 
 bool Exists(const std::string& path)
 {
@@ -43,8 +49,7 @@ ReadResult ReadFile(const std::string& path, std::string& text, std::string& why
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         why = "not a regular file";
         result = ReadResult::Failed;
-    }
-    else if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes)
+    } else if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes)
         result = ReadResult::TooLarge;
     std::string bytes;
     char chunk[16384];
@@ -55,8 +60,10 @@ ReadResult ReadFile(const std::string& path, std::string& text, std::string& why
         if (n < 0) {
             why = SystemError();
             result = ReadResult::Failed;
-        } else if (bytes.size() + size_t(n) > kMaxFileBytes) result = ReadResult::TooLarge; // grew while read
-        else bytes.append(chunk, size_t(n));
+        } else if (bytes.size() + size_t(n) > kMaxFileBytes)
+            result = ReadResult::TooLarge; // grew while read
+        else
+            bytes.append(chunk, size_t(n));
     }
     ::close(fd);
     if (result == ReadResult::Ok) text = std::move(bytes);
@@ -69,8 +76,8 @@ bool SetAside(const std::string& path, const std::string& why)
     std::string aside = path + ".damaged";
     for (int n = 2; Exists(aside); ++n) aside = path + ".damaged." + std::to_string(n);
     if (::rename(path.c_str(), aside.c_str()) != 0) {
-        Report("the settings file " + path + " is damaged (" + why + ") and cannot be moved aside (" +
-               SystemError() + "); it is left as it is and the settings cannot be used");
+        Report("the settings file " + path + " is damaged (" + why + ") and cannot be moved aside (" + SystemError() +
+               "); it is left as it is and the settings cannot be used");
         return false;
     }
     Report("the settings file " + path + " is damaged (" + why + "); it was moved to " + aside +
@@ -80,7 +87,10 @@ bool SetAside(const std::string& path, const std::string& why)
 
 } // namespace
 
-std::string SettingsFilePath() { return SettingsFolder() + "/settings.ini"; }
+std::string SettingsFilePath()
+{
+    return SettingsFolder() + "/settings.ini";
+}
 
 bool LoadSettings(Settings& settings)
 {

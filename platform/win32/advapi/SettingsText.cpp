@@ -24,7 +24,10 @@ constexpr char kHeader[] =
     "#   \"name\" = <type> \"bytes\"   any other value, with its type as a number\n"
     "# Texts are UTF-8; %XX stands for a byte that has no place in them, and for % and \".\n";
 
-bool IsTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+bool IsTrail(unsigned char b)
+{
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
 void AppendEscaped(std::string& out, unsigned char b)
 {
@@ -60,7 +63,8 @@ std::string Encode(std::string_view cp932)
             ++i;
             continue;
         }
-        const bool pair = plat::IsCp932Lead(b) && i + 1 < cp932.size() && IsTrail(static_cast<unsigned char>(cp932[i + 1]));
+        const bool pair =
+            plat::IsCp932Lead(b) && i + 1 < cp932.size() && IsTrail(static_cast<unsigned char>(cp932[i + 1]));
         const std::string_view character = cp932.substr(i, pair ? 2 : 1);
         if (const auto utf8 = ExactUtf8(character))
             out += *utf8;
@@ -175,8 +179,9 @@ std::string FormatSettings(const Settings& settings)
         for (const RegValue& value : key.values) {
             const bool isText = value.type == REG_SZ && !value.data.empty() && value.data.back() == '\0';
             const std::string_view data(value.data.data(), value.data.size() - (isText ? 1 : 0));
-            text += "\"" + Encode(value.name) + "\" = " + (isText ? std::string("REG_SZ") : std::to_string(value.type)) +
-                    " \"" + Encode(data) + "\"\n";
+            text += "\"" + Encode(value.name) +
+                    "\" = " + (isText ? std::string("REG_SZ") : std::to_string(value.type)) + " \"" + Encode(data) +
+                    "\"\n";
         }
     }
     return text;

@@ -25,7 +25,10 @@ inline bool IsEqualGUID(const GUID& a, const GUID& b)
         if (a.Data4[i] != b.Data4[i]) return false;
     return true;
 }
-inline bool operator==(const GUID& a, const GUID& b) { return IsEqualGUID(a, b); }
+inline bool operator==(const GUID& a, const GUID& b)
+{
+    return IsEqualGUID(a, b);
+}
 
 typedef IUnknown* LPUNKNOWN;
 typedef WCHAR OLECHAR;

@@ -45,9 +45,8 @@ typedef LONG LSTATUS;
 // or REG_OPENED_EXISTING_KEY. The class and the security attributes are not kept. An existing key stays as it is
 // (a volatile one stays volatile). ERROR_BAD_PATHNAME for an empty part of the name or a part longer than 255
 // bytes, ERROR_CANTREAD / ERROR_CANTWRITE when the settings file cannot be read or written.
-LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
-                               REGSAM access, const LPSECURITY_ATTRIBUTES security, PHKEY result,
-                               LPDWORD disposition);
+LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
+                               const LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
 // Opens an existing key (ERROR_FILE_NOT_FOUND otherwise); a NULL or empty subKey opens key itself again.
 LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
 LSTATUS WINAPI RegCloseKey(HKEY key);
@@ -61,8 +60,7 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD 
 // When *size is too small for that, *size becomes the size needed, data becomes an empty text (when *size was not
 // 0) and the result is ERROR_MORE_DATA. ERROR_FILE_NOT_FOUND for a value that does not exist (data untouched).
 // With data NULL only the type and the size needed are given.
-LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                                LPDWORD size);
+LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size);
 
 #define RegCreateKeyEx RegCreateKeyExA
 #define RegOpenKeyEx RegOpenKeyExA

@@ -17,14 +17,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+std::string U8(const char8_t* text)
+{
+    return reinterpret_cast<const char*>(text);
+}
 
 constexpr char kEditorKey[] = "Software\\Orvane\\Tessaly";
 constexpr REGSAM kWriteAndQuery = KEY_WRITE | KEY_QUERY_VALUE; // what the editor asks with mode "w"
 
 // Each test gets its own empty config folder.
 class Registry : public ::testing::Test {
-protected:
+  protected:
     fs::path SettingsFile() const { return temp_.Path() / "tessaly" / "settings.ini"; }
     std::string SettingsText() const
     {
@@ -62,13 +65,14 @@ std::string Query(HKEY key, const char* name, LSTATUS expected = ERROR_SUCCESS)
 TEST_F(Registry, FirstStartCreatesTheKeyAndTheNextStartOpensItWithItsValues)
 {
     const std::string japanese = "C:\\地図\\表ソ①.tsl"; // 表 and ソ end in 0x5C; ① is a CP932 addition
-    const std::string unmapped = "\xED\x40\x81";      // NEC-selected form that converts back as another; lone lead
+    const std::string unmapped = "\xED\x40\x81";        // NEC-selected form that converts back as another; lone lead
 
     DWORD disposition = 0;
     HKEY key = Create(kEditorKey, disposition);
     EXPECT_EQ(disposition, DWORD{REG_CREATED_NEW_KEY});
     ASSERT_TRUE(fs::exists(SettingsFile()));
-    EXPECT_EQ(fs::status(SettingsFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(SettingsFile()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(SetText(key, "Ago_OpenFilne0", japanese), ERROR_SUCCESS);
     EXPECT_EQ(SetText(key, "Ago_OpenFilne1", ""), ERROR_SUCCESS);
     EXPECT_EQ(SetText(key, "Ago_OpenFilne2", unmapped), ERROR_SUCCESS);
@@ -91,8 +95,7 @@ TEST_F(Registry, FirstStartCreatesTheKeyAndTheNextStartOpensItWithItsValues)
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Orvane", 0, KEY_READ, &parent), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(parent), ERROR_SUCCESS);
     HKEY missing = reinterpret_cast<HKEY>(1);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Orvane\\Other", 0, KEY_READ, &missing),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Orvane\\Other", 0, KEY_READ, &missing), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(missing, nullptr);
 }
 

@@ -14,13 +14,14 @@ TEST(SettingsText, EveryByteOfNamesAndValuesComesBackExactly)
             if (lead <= 0x9F || lead >= 0xE0) pairs += {static_cast<char>(lead), static_cast<char>(trail)};
 
     const w32::Settings settings = {
-        {"HKEY_CURRENT_USER\\Software\\[表]\\\"%\"", {
-            {"", REG_SZ, std::string("default\0", 8)},
-            {everyByte, REG_BINARY, everyByte},
-            {"pairs", REG_SZ, pairs + '\0'},
-            {"unterminated", REG_SZ, "abc"},
-            {"empty", 7, ""},
-        }},
+        {"HKEY_CURRENT_USER\\Software\\[表]\\\"%\"",
+         {
+             {"", REG_SZ, std::string("default\0", 8)},
+             {everyByte, REG_BINARY, everyByte},
+             {"pairs", REG_SZ, pairs + '\0'},
+             {"unterminated", REG_SZ, "abc"},
+             {"empty", 7, ""},
+         }},
         {"HKEY_CURRENT_USER\\Other", {}},
     };
     const std::string text = w32::FormatSettings(settings);

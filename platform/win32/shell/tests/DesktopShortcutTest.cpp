@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+std::string U8(const char8_t* text)
+{
+    return reinterpret_cast<const char*>(text);
+}
 
 std::string Contents(const fs::path& file)
 {
@@ -28,7 +31,7 @@ std::string Contents(const fs::path& file)
 
 // A home folder and a config folder of the test's own.
 class Desktop : public ::testing::Test {
-protected:
+  protected:
     fs::path Home() const { return temp_.Path() / "home"; }
     fs::path Config() const { return temp_.Path() / "config"; }
     void WriteUserDirs(const std::string& text) const { temp_.Write("config/user-dirs.dirs", text); }
@@ -119,7 +122,7 @@ TEST_F(Desktop, TheShortcutBecomesAnExecutableLauncherBesideTheLinkName)
 {
     const fs::path programs = temp_.Path() / U8(u8"表 100%");
     temp_.Write(U8(u8"表 100%/Tessaly"), "#!/bin/sh\n");
-    const std::string folder = temp_.Path().string() + "/表 100%/";       // CP932
+    const std::string folder = temp_.Path().string() + "/表 100%/"; // CP932
     const std::string desktop = DesktopPath(TRUE);
 
     EXPECT_EQ(MakeShortcut(desktop + "\\Tessaly.lnk", folder + "Tessaly", folder, "", ""), S_OK);
@@ -128,12 +131,14 @@ TEST_F(Desktop, TheShortcutBecomesAnExecutableLauncherBesideTheLinkName)
                                   "Type=Application\n"
                                   "Version=1.0\n"
                                   "Name=Tessaly\n"
-                                  "Exec=\"" + temp_.Path().string() + U8(u8"/表 100%%/Tessaly\"\n") +
-                                  "Path=" + programs.string() + "/\n"
-                                  "Terminal=false\n");
-    EXPECT_EQ(fs::status(launcher).permissions() & fs::perms::all,
-              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                  fs::perms::others_exec);
+                                  "Exec=\"" +
+                                      temp_.Path().string() + U8(u8"/表 100%%/Tessaly\"\n") +
+                                      "Path=" + programs.string() +
+                                      "/\n"
+                                      "Terminal=false\n");
+    EXPECT_EQ(fs::status(launcher).permissions() & fs::perms::all, fs::perms::owner_all | fs::perms::group_read |
+                                                                       fs::perms::group_exec | fs::perms::others_read |
+                                                                       fs::perms::others_exec);
     EXPECT_FALSE(fs::exists(Home() / "Desktop" / "Tessaly.lnk"));
 
     // Saved again with a description and an icon: replaced, not added to. A working folder that does not exist
@@ -154,8 +159,8 @@ TEST_F(Desktop, TheShortcutBecomesAnExecutableLauncherBesideTheLinkName)
 TEST(DesktopEntry, ExecKeepsAnyProgramPathWhole)
 {
     // Read back the way a desktop reads a launcher: the key file's string value, field codes, then shell quoting.
-    for (const std::string path : {"/a b/prog", "/x/100%/p", "/x/$HOME/`p`", "/x/\"q\"/p", "/x/back\\slash/p",
-                                   "/x/tab\tand\nline"}) {
+    for (const std::string path :
+         {"/a b/prog", "/x/100%/p", "/x/$HOME/`p`", "/x/\"q\"/p", "/x/back\\slash/p", "/x/tab\tand\nline"}) {
         SCOPED_TRACE(path);
         w32::Launcher launcher;
         launcher.name = "T";

@@ -13,7 +13,7 @@ namespace {
 
 // Keeps the URIs WinHelpA hands to the desktop instead of opening them.
 class RecordedOpens {
-public:
+  public:
     RecordedOpens()
     {
         previous_ = w32::SetUriOpener([this](const std::string& uri, const std::string& type) {
@@ -25,7 +25,7 @@ public:
 
     std::vector<std::string> opened;
 
-private:
+  private:
     w32::UriOpener previous_;
 };
 
