@@ -37,6 +37,12 @@ bool IsCurrentUser(HKEY key)
     return key == HKEY_CURRENT_USER;
 }
 
+// The root always exists; other keys when listed or above a listed key.
+bool Exists(const Settings& settings, const std::string& path)
+{
+    return FoldRegName(path) == kCurrentUser || HasKey(settings, path);
+}
+
 // The key a handle stands for; nullopt for a handle that is not open. Caller holds the lock.
 std::optional<OpenKey> KeyOf(Registry& r, HKEY key)
 {
@@ -78,7 +84,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR ke
     Settings file;
     if (!LoadSettings(file)) return ERROR_CANTREAD;
     DWORD outcome = REG_OPENED_EXISTING_KEY;
-    if (!HasKey(r.volatileKeys, *path) && !HasKey(file, *path)) {
+    if (!HasKey(r.volatileKeys, *path) && !Exists(file, *path)) {
         outcome = REG_CREATED_NEW_KEY;
         if (options & REG_OPTION_VOLATILE) {
             FindOrAddKey(r.volatileKeys, *path);
@@ -105,7 +111,7 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM acce
     if (!HasKey(r.volatileKeys, *path)) {
         Settings file;
         if (!LoadSettings(file)) return ERROR_CANTREAD;
-        if (!HasKey(file, *path)) return ERROR_FILE_NOT_FOUND;
+        if (!Exists(file, *path)) return ERROR_FILE_NOT_FOUND;
     }
     *result = NewHandle(r, *path, access);
     return ERROR_SUCCESS;
@@ -134,7 +140,7 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD 
     }
     Settings file;
     if (!LoadSettings(file)) return ERROR_CANTREAD;
-    if (!HasKey(file, open->path) && !IsCurrentUser(key)) return ERROR_KEY_DELETED;
+    if (!Exists(file, open->path)) return ERROR_KEY_DELETED;
     SetValue(FindOrAddKey(file, open->path), std::move(value));
     return SaveSettings(file) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
@@ -155,7 +161,7 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LP
     } else {
         Settings file;
         if (!LoadSettings(file)) return ERROR_CANTREAD;
-        if (!HasKey(file, open->path) && !IsCurrentUser(key)) return ERROR_KEY_DELETED;
+        if (!Exists(file, open->path)) return ERROR_KEY_DELETED;
         if (RegKeyData* stored = FindKey(file, open->path))
             if (const RegValue* v = FindValue(*stored, name)) found = *v;
     }

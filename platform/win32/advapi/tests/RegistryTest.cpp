@@ -94,6 +94,11 @@ TEST_F(Registry, FirstStartCreatesTheKeyAndTheNextStartOpensItWithItsValues)
     HKEY parent = nullptr;
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Orvane", 0, KEY_READ, &parent), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(parent), ERROR_SUCCESS);
+    HKEY root = nullptr; // the root key itself, opened again: always there
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_ALL_ACCESS, &root), ERROR_SUCCESS);
+    EXPECT_EQ(SetText(root, "top", "level"), ERROR_SUCCESS);
+    EXPECT_EQ(Query(root, "top"), std::string("level\0", 6));
+    EXPECT_EQ(RegCloseKey(root), ERROR_SUCCESS);
     HKEY missing = reinterpret_cast<HKEY>(1);
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Orvane\\Other", 0, KEY_READ, &missing), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(missing, nullptr);
