@@ -1,7 +1,8 @@
 #pragma once
 // The Win32 subset the system's programs call, one header per Windows library: windows and classes, the message
 // queue and loop, timers, keys and mouse, message boxes, dialogs and controls (winuser.h), dropped files
-// (dropfiles.h), threads, folders and the program entry (winbase.h). Every string is CP932 (texts and paths alike).
+// (dropfiles.h), threads, folders and the program entry (winbase.h), result codes (winerror.h), the settings store
+// (winreg.h), wide text (winnls.h), the shell and help (shellapi.h). Every string is CP932 (texts and paths alike).
 //
 // Threads: the UI thread is the thread that started the layer (see win32/Backend.h; a program's main does it before
 // it calls WinMain). Window, message-loop, timer, capture and message-box calls belong to the UI thread; calling one
@@ -16,3 +17,7 @@
 #include "winbase.h" // threads, folders, module, debugger output, program entry
 #include "winuser.h" // windows, messages, timers, input, message boxes, dialogs and controls
 #include "dropfiles.h" // files dropped on a window
+#include "winerror.h" // result codes
+#include "winreg.h" // the settings store standing in for the registry
+#include "winnls.h" // wide text
+#include "shellapi.h" // the shell: help, desktop folder

@@ -1,0 +1,24 @@
+#include "Environment.h"
+
+#include <cstdlib>
+
+namespace fixture {
+
+EnvironmentVariable::EnvironmentVariable(const char* name, const char* value) : name_(name)
+{
+    if (const char* old = std::getenv(name)) saved_ = old;
+    if (value)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+}
+
+EnvironmentVariable::~EnvironmentVariable()
+{
+    if (saved_)
+        ::setenv(name_.c_str(), saved_->c_str(), 1);
+    else
+        ::unsetenv(name_.c_str());
+}
+
+} // namespace fixture
