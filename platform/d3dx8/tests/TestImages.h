@@ -1,6 +1,6 @@
 #pragma once
 // Image files built in memory for the texture tests (BMP files come from the fixture writer): DDS with
-// uncompressed or DXT blocks, PNG and JPEG through their libraries.
+// uncompressed or DXT blocks, PNG through libpng or written sample by sample, JPEG through libjpeg.
 
 #include <png.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace testimages {
 
@@ -71,6 +72,89 @@ inline Bytes PngBytes(uint32_t width, uint32_t height, const Bytes& pixels, int 
         throw std::runtime_error("png write");
     out.resize(size);
     return out;
+}
+
+// A PNG written chunk by chunk without libpng, so that a test knows exactly which samples the file stores.
+struct PngSamples {
+    uint32_t width = 0, height = 0;
+    int colourType = 0;             // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
+    int bitDepth = 8;               // 1, 2, 4, 8 or 16 as the colour type allows
+    std::vector<uint16_t> samples;  // row by row, pixel by pixel, the colour type's channels in order
+    bool interlaced = false;        // Adam7
+    uint32_t gamma = 0;             // gAMA value (100000 is 1.0); 0 writes no chunk
+    Bytes palette;                  // PLTE: R, G, B per entry
+    Bytes transparency;             // tRNS as stored
+};
+
+inline int PngChannels(int colourType) { return colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1; }
+
+inline void PutBe32(Bytes& b, uint32_t v)
+{
+    for (int i = 3; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+inline void PutPngChunk(Bytes& file, const char* type, const Bytes& data)
+{
+    PutBe32(file, uint32_t(data.size()));
+    const size_t start = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    PutBe32(file, uint32_t(crc32(0, file.data() + start, uInt(file.size() - start))));
+}
+
+// Row y from column x0 in steps of step, unfiltered, samples packed most significant bits first.
+inline void PutPngRow(const PngSamples& png, uint32_t y, uint32_t x0, uint32_t step, Bytes& raw)
+{
+    raw.push_back(0);
+    const int channels = PngChannels(png.colourType);
+    uint32_t packed = 0, bits = 0;
+    for (uint32_t x = x0; x < png.width; x += step)
+        for (int c = 0; c < channels; ++c) {
+            const uint16_t v = png.samples.at((size_t(y) * png.width + x) * channels + c);
+            if (png.bitDepth == 16) {
+                raw.push_back(uint8_t(v >> 8)), raw.push_back(uint8_t(v));
+            } else if (png.bitDepth == 8) {
+                raw.push_back(uint8_t(v));
+            } else {
+                packed = packed << png.bitDepth | v, bits += png.bitDepth;
+                if (bits == 8) raw.push_back(uint8_t(packed)), packed = bits = 0;
+            }
+        }
+    if (bits > 0) raw.push_back(uint8_t(packed << (8 - bits)));
+}
+
+inline Bytes PngFile(const PngSamples& png)
+{
+    Bytes raw;
+    if (!png.interlaced) {
+        for (uint32_t y = 0; y < png.height; ++y) PutPngRow(png, y, 0, 1, raw);
+    } else {
+        const uint32_t passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                       {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};  // x0, y0, x step, y step
+        for (const auto& p : passes)
+            if (p[0] < png.width)
+                for (uint32_t y = p[1]; y < png.height; y += p[3]) PutPngRow(png, y, p[0], p[2], raw);
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    Bytes idat(packedSize);
+    if (compress(idat.data(), &packedSize, raw.data(), uLong(raw.size())) != Z_OK) throw std::runtime_error("zlib");
+    idat.resize(packedSize);
+
+    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes ihdr;
+    PutBe32(ihdr, png.width), PutBe32(ihdr, png.height);
+    ihdr.insert(ihdr.end(), {uint8_t(png.bitDepth), uint8_t(png.colourType), 0, 0, uint8_t(png.interlaced)});
+    PutPngChunk(file, "IHDR", ihdr);
+    if (png.gamma) {
+        Bytes gama;
+        PutBe32(gama, png.gamma);
+        PutPngChunk(file, "gAMA", gama);
+    }
+    if (!png.palette.empty()) PutPngChunk(file, "PLTE", png.palette);
+    if (!png.transparency.empty()) PutPngChunk(file, "tRNS", png.transparency);
+    PutPngChunk(file, "IDAT", idat);
+    PutPngChunk(file, "IEND", {});
+    return file;
 }
 
 // JPEG at high quality from RGB rows, top row first; progressive: in several scans, coarse to fine.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace d3dx;
 using namespace testimages;
 
@@ -263,6 +265,123 @@ TEST(PngDecode, KeepsAlphaAndRowOrder)
     ASSERT_EQ(DecodeImageFile(PngBytes(2, 1, {10, 200}, 1), image), "");  // grey, no alpha
     EXPECT_FALSE(image.hasAlpha);
     EXPECT_EQ(Texel(image, 1, 0), (std::vector<uint8_t>{200, 200, 200, 255}));
+}
+
+// A stored sample as an 8-bit texture value: the full range of its bit depth spread over 0..255, 16-bit values v
+// rounded from v * 255 / 65535 (never a tie: v / 257 has no half).
+uint8_t Texture8(uint32_t v, int bitDepth)
+{
+    const uint32_t max = (1u << bitDepth) - 1;
+    return uint8_t((v * 255 + max / 2) / max);
+}
+
+// The RGBA a PNG's stored samples stand for, with its transparency chunk applied; gamma plays no part.
+std::vector<uint8_t> ExpectedRgba(const PngSamples& png)
+{
+    const int channels = PngChannels(png.colourType);
+    std::vector<uint8_t> rgba;
+    for (size_t p = 0; p < size_t(png.width) * png.height; ++p) {
+        const uint16_t* s = &png.samples[p * channels];
+        uint8_t r, g, b, a = 255;
+        if (png.colourType == 3) {
+            r = png.palette[s[0] * 3], g = png.palette[s[0] * 3 + 1], b = png.palette[s[0] * 3 + 2];
+            if (s[0] < png.transparency.size()) a = png.transparency[s[0]];
+        } else {
+            const bool colour = png.colourType == 2 || png.colourType == 6;
+            r = Texture8(s[0], png.bitDepth);
+            g = colour ? Texture8(s[1], png.bitDepth) : r;
+            b = colour ? Texture8(s[2], png.bitDepth) : r;
+            if (png.colourType == 4 || png.colourType == 6) a = Texture8(s[channels - 1], png.bitDepth);
+            if (!png.transparency.empty()) {
+                bool key = true;
+                for (int c = 0; c < channels; ++c)
+                    key = key && s[c] == uint32_t(png.transparency[2 * c] << 8 | png.transparency[2 * c + 1]);
+                if (key) a = 0;
+            }
+        }
+        rgba.insert(rgba.end(), {r, g, b, a});
+    }
+    return rgba;
+}
+
+// A 13 x 11 picture (every interlace pass holds uneven rows) of varied samples; the first sample is 1, which a
+// gamma conversion would move. With a key, the first pixel is the transparency chunk's colour and, at 16 bits, the
+// second differs from it only in its low byte.
+PngSamples VariedPng(int colourType, int bitDepth, bool interlaced, uint32_t gamma, bool key)
+{
+    PngSamples png;
+    png.width = 13, png.height = 11;
+    png.colourType = colourType, png.bitDepth = bitDepth, png.interlaced = interlaced, png.gamma = gamma;
+    const int channels = PngChannels(colourType);
+    const uint32_t entries = colourType == 3 ? std::min(1u << bitDepth, 200u) : 0;
+    const uint32_t limit = colourType == 3 ? entries : 1u << bitDepth;
+    uint32_t seed = 12345;
+    png.samples.resize(size_t(png.width) * png.height * channels);
+    for (uint16_t& v : png.samples) {
+        seed = seed * 1103515245 + 12345;
+        v = uint16_t((seed >> 8) % limit);
+    }
+    png.samples[0] = 1;
+    for (uint32_t i = 0; i < entries * 3; ++i) png.palette.push_back(uint8_t(i * 37 + 5));
+    if (key && colourType == 3) {
+        png.transparency = {0, 128, 255};   // entries 0 to 2 (0 and 1 of two); the others stay opaque
+        png.transparency.resize(std::min<size_t>(3, entries));
+    } else if (key) {
+        for (int c = 0; c < channels; ++c)
+            png.transparency.insert(png.transparency.end(), {uint8_t(png.samples[c] >> 8), uint8_t(png.samples[c])});
+        if (bitDepth == 16) png.samples[channels] = png.samples[0] ^ 1;
+    }
+    return png;
+}
+
+TEST(PngDecode, EveryLayoutGivesItsStoredSamples)
+{
+    const struct {
+        int colourType;
+        std::vector<int> depths;
+        bool keyAllowed;
+    } layouts[] = {{0, {1, 2, 4, 8, 16}, true}, {2, {8, 16}, true}, {3, {1, 2, 4, 8}, true},
+                   {4, {8, 16}, false}, {6, {8, 16}, false}};
+    for (const auto& layout : layouts)
+        for (int depth : layout.depths)
+            for (bool interlaced : {false, true})
+                for (uint32_t gamma : {0u, 45455u, 100000u})
+                    for (bool key : {false, true}) {
+                        if (key && !layout.keyAllowed) continue;
+                        SCOPED_TRACE("colour type " + std::to_string(layout.colourType) + ", " +
+                                     std::to_string(depth) + " bits" + (interlaced ? ", interlaced" : "") +
+                                     ", gamma " + std::to_string(gamma) + (key ? ", transparency chunk" : ""));
+                        const PngSamples png = VariedPng(layout.colourType, depth, interlaced, gamma, key);
+                        DecodedImage image;
+                        ASSERT_EQ(DecodePng(PngFile(png), image), "");
+                        ASSERT_EQ(image.levels.size(), 1u);
+                        ASSERT_EQ(image.levels[0].width, png.width);
+                        ASSERT_EQ(image.levels[0].height, png.height);
+                        EXPECT_EQ(image.levels[0].rgba, ExpectedRgba(png));
+                        EXPECT_EQ(image.hasAlpha, key || layout.colourType == 4 || layout.colourType == 6);
+                    }
+}
+
+TEST(PngDecode, EverySixteenBitValueRoundsToTheNearestByte)
+{
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
+        PngSamples png;
+        png.width = png.height = 256;
+        png.bitDepth = 16, png.interlaced = interlaced;
+        for (uint32_t v = 0; v < 65536; ++v) png.samples.push_back(uint16_t(v));
+        DecodedImage image;
+        ASSERT_EQ(DecodePng(PngFile(png), image), "");
+        size_t wrong = 0;
+        for (uint32_t v = 0; v < 65536; ++v) {
+            const uint8_t* p = image.levels.at(0).Pixel(v % 256, v / 256);
+            const uint8_t want = Texture8(v, 16);
+            if (p[0] != want || p[1] != want || p[2] != want || p[3] != 255) {
+                if (wrong++ < 5) ADD_FAILURE() << "value " << v << " gives " << int(p[0]) << ", not " << int(want);
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
 }
 
 TEST(JpegDecode, OpaqueColoursInPlace)
