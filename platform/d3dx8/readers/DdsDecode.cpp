@@ -48,7 +48,14 @@ std::string ReadFormat(const uint8_t* pf, Format& format)
     for (int i = 0; i < 4; ++i) format.masks[i] = LoadLe32(pf + 16 + 4 * i);
     if (!(flags & PfAlphaPixels)) format.masks[3] = 0;
     format.luminance = !(flags & PfRgb);
+    if (format.luminance) format.masks[1] = format.masks[2] = 0;  // unused: the grey level is in R
     format.hasAlpha = format.masks[3] != 0;
+    // A mask reaching past the pixel would read bits the file does not hold for that pixel.
+    const uint64_t pixelBits = (uint64_t(1) << format.bitCount) - 1;
+    for (uint32_t mask : format.masks)
+        if (mask & ~pixelBits)
+            return "DDS channel masks do not fit its " + std::to_string(format.bitCount) + "-bit pixels";
+    if (!(format.masks[0] | format.masks[1] | format.masks[2])) return "DDS pixel format holds no colour bits";
     return {};
 }
 

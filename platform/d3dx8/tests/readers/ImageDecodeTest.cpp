@@ -153,12 +153,22 @@ Bytes Dxt1Block(uint16_t c0, uint16_t c1, uint8_t rowIndices = 0b11100100)
     return b;
 }
 
+constexpr uint32_t AlphaFlag = 0x1, LuminanceFlag = 0x20000;
+
+// The file with other pixel format flags.
+Bytes WithPixelFlags(Bytes file, uint32_t flags)
+{
+    for (int i = 0; i < 4; ++i) file.at(4 + 76 + i) = uint8_t(flags >> (8 * i));
+    return file;
+}
+
 TEST(DdsDecode, UncompressedFormatsByTheirMasks)
 {
     const uint32_t argb[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
     const uint32_t xrgb[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
     const uint32_t rgb565[4] = {0xF800, 0x07E0, 0x001F, 0};
     const uint32_t argb4444[4] = {0x0F00, 0x00F0, 0x000F, 0xF000};
+    const uint32_t l8[4] = {0xFF, 0, 0, 0}, a8l8[4] = {0x00FF, 0, 0, 0xFF00};
     const struct {
         const char* what;
         uint32_t bits;
@@ -166,17 +176,22 @@ TEST(DdsDecode, UncompressedFormatsByTheirMasks)
         Bytes pixel;
         std::vector<uint8_t> rgba;
         bool hasAlpha;
+        bool luminance = false;
     } cases[] = {
         {"A8R8G8B8", 32, argb, {0x30, 0x20, 0x10, 0x80}, {0x10, 0x20, 0x30, 0x80}, true},
         {"X8R8G8B8", 32, xrgb, {0x30, 0x20, 0x10, 0x00}, {0x10, 0x20, 0x30, 255}, false},
         {"R8G8B8", 24, xrgb, {0x30, 0x20, 0x10}, {0x10, 0x20, 0x30, 255}, false},
         {"R5G6B5", 16, rgb565, {0x1F, 0xF8}, {255, 0, 255, 255}, false},
         {"A4R4G4B4", 16, argb4444, {0x0F, 0x80}, {0, 0, 255, 0x88}, true},
+        {"L8", 8, l8, {0x40}, {0x40, 0x40, 0x40, 255}, false, true},
+        {"A8L8", 16, a8l8, {0x40, 0x90}, {0x40, 0x40, 0x40, 0x90}, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         DecodedImage image;
-        ASSERT_EQ(DecodeDds(DdsBytes(1, 1, 1, nullptr, c.bits, c.masks, c.pixel), image), "");
+        Bytes file = DdsBytes(1, 1, 1, nullptr, c.bits, c.masks, c.pixel);
+        if (c.luminance) file = WithPixelFlags(file, LuminanceFlag | (c.hasAlpha ? AlphaFlag : 0));
+        ASSERT_EQ(DecodeDds(file, image), "");
         EXPECT_EQ(Texel(image, 0, 0), c.rgba);
         EXPECT_EQ(image.hasAlpha, c.hasAlpha);
     }
@@ -248,6 +263,20 @@ TEST(DdsDecode, MalformedFilesAreRefused)
         {"zero size", DdsBytes(0, 4, 1, "DXT1", 0, nullptr, Bytes(8)), "no pixels"},
         {"other compression", DdsBytes(4, 4, 1, "ATI2", 0, nullptr, Bytes(16)), "compression"},
         {"cube map", DdsBytes(4, 4, 1, "DXT1", 0, nullptr, Bytes(48), 0x200), "cube"},
+    });
+
+    // Masks must lie inside the pixel: these would decode to black or to bits of the neighbouring pixel.
+    const uint32_t highGrey[4] = {0xFF000000, 0, 0, 0}, wideRed[4] = {0x00FF0000, 0x07E0, 0x001F, 0};
+    const uint32_t highAlpha[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, none[4] = {0, 0, 0, 0};
+    ExpectRefused(DecodeDds, {
+        {"8-bit luminance, mask in the top byte",
+         WithPixelFlags(DdsBytes(2, 1, 1, nullptr, 8, highGrey, Bytes(2, 0x7F)), LuminanceFlag),
+         "masks do not fit its 8-bit pixels"},
+        {"16-bit colour, red beyond 16 bits", DdsBytes(2, 1, 1, nullptr, 16, wideRed, Bytes(4)),
+         "masks do not fit its 16-bit pixels"},
+        {"24-bit colour, alpha in a fourth byte", DdsBytes(2, 1, 1, nullptr, 24, highAlpha, Bytes(6)),
+         "masks do not fit its 24-bit pixels"},
+        {"no colour mask", DdsBytes(2, 1, 1, nullptr, 32, none, Bytes(8)), "no colour bits"},
     });
 }
 
