@@ -84,8 +84,10 @@ XMaterial ReadMaterial(const XNode& node)
     material.specular = ReadColour(numbers, false);
     material.emissive = ReadColour(numbers, false);
     numbers.ExpectEnd();
-    if (const XNode* texture = FindChild(node, "TextureFilename")) {
-        if (texture->strings.empty()) throw XFileError("TextureFilename holds no name");
+    const XNode* texture = FindChild(node, "TextureFilename");
+    if (!texture) texture = FindChild(node, "TextureFileName");  // the spelling several exporters write
+    if (texture) {
+        if (texture->strings.empty()) throw XFileError(texture->type + " holds no name");
         material.hasTexture = true;
         material.textureName = texture->strings.front();
     }

@@ -240,7 +240,7 @@ struct BinaryX {
     }
 };
 
-Bytes BinaryTriangle(bool doubles)
+Bytes BinaryTriangle(bool doubles, const char* textureTemplate = "TextureFilename")
 {
     BinaryX x(doubles);
     x.Word(0x1f);
@@ -250,7 +250,7 @@ Bytes BinaryTriangle(bool doubles)
     x.Name("Mesh").Name("Tri").Open().Ints({3}).Floats({0, 0, 0, 0, 1.5, 0, 1, 0, 0}).Ints({1, 3, 0, 1, 2});
     x.Name("MeshMaterialList").Open().Ints({1, 1, 0});
     x.Name("Material").Open().Floats({1, 0, 0, 1, 8, 0, 0, 0, 0, 0, 0});
-    x.Name("TextureFilename").Open().String("wall.bmp").Close();
+    x.Name(textureTemplate).Open().String("wall.bmp").Close();
     x.Close().Close().Close();
     return x.bytes;
 }
@@ -267,6 +267,21 @@ TEST(XFileRead, BinaryFilesWith32And64BitFloats)
         EXPECT_EQ(m.materials[0].textureName, "wall.bmp");
         EXPECT_EQ(m.materials[0].power, 8.0f);
     }
+}
+
+TEST(XFileRead, TextureNameUnderEitherSpellingOfItsTemplate)
+{
+    for (const char* spelling : {"TextureFilename", "TextureFileName"})
+        for (bool binary : {false, true}) {
+            SCOPED_TRACE(std::string(spelling) + (binary ? " binary" : " text"));
+            const XModel m = Read(binary ? BinaryTriangle(false, spelling)
+                                         : XText("Mesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;;\n"
+                                                 "  MeshMaterialList { 1; 1; 0;; Material { 1;1;1;1;; 0; 0;0;0;; "
+                                                 "0;0;0;; " + std::string(spelling) + " { \"wall.bmp\"; } } } }"));
+            ASSERT_EQ(m.materials.size(), 1u);
+            EXPECT_TRUE(m.materials[0].hasTexture);
+            EXPECT_EQ(m.materials[0].textureName, "wall.bmp");
+        }
 }
 
 TEST(XFileRead, MalformedFilesAreRefusedAndLeaveTheModelAlone)
