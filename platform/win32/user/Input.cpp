@@ -72,7 +72,8 @@ void w32::QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPA
             return;
         }
     }
-    input.push_back(InputMessage{MSG{hwnd, message, wParam, lParam, now, {}}, vk, down});
+    input.push_back(InputMessage{MSG{hwnd, message, wParam, lParam, now, m.keys.pointer}, vk, down,
+                                 m.keys.pointerWindow});
 }
 
 void w32::FeedKey(HWND hwnd, UINT virtKey, bool down)

@@ -86,9 +86,10 @@ struct WindowTable {
 
 // Queued user input and the key it presses or releases once the program takes it (vk 0: none).
 struct InputMessage {
-    MSG msg{};
+    MSG msg{};      // pt: the pointer when the input came, in pointerWindow's client pixels
     UINT vk = 0;
     bool down = false;
+    HWND pointerWindow = nullptr;
 };
 
 struct MessageQueue {
@@ -133,6 +134,8 @@ struct KeyState {
     std::array<uint8_t, 256> sync{};  // as of the last message taken from the queue (GetKeyState)
     HWND pointerWindow = nullptr;     // the top-level window the pointer was last seen over, and where
     POINT pointer{};
+    HWND messagePointerWindow = nullptr; // the same as of the last input taken from the queue
+    POINT messagePointer{};
 };
 
 // ---- Prompts (Prompts.cpp) ---------------------------------------------------------------------------------------
@@ -219,6 +222,15 @@ void QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 HWND CreateWindowRecord(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                         int height, HWND parent, HWND owner, HMENU menu, HINSTANCE instance, LPVOID param,
                         bool dialog);
+
+// The class of dialog windows (Dialog.cpp), registered when the layer starts.
+WindowClass DialogWindowClass();
+
+// A child's id (its menu field).
+inline int ChildId(const Window& w)
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(w.menu));
+}
 
 // Handle values for windows: unique for the process's life, never reused.
 HWND NewWindowHandle();
