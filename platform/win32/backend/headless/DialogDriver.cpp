@@ -53,7 +53,7 @@ bool RunDialogReply(Bench::State& state)
     state.replies.erase(reply);
     state.repliedDialogs.push_back(dialog);
     DialogDriver driver(dialog);
-    run(driver);
+    if (run) run(driver);
     return true;
 }
 
