@@ -79,6 +79,7 @@ void LoadDialogStyle()
 void ReleaseControl(ControlWidget& control)
 {
     g_signal_handlers_disconnect_by_data(control.inner, &control);
+    if (control.extra) g_signal_handlers_disconnect_by_data(control.extra, &control);
     gtk_widget_destroy(control.widget);
     if (control.extra) g_object_unref(control.extra);
 }
@@ -157,7 +158,8 @@ void GtkBackend::Show(const WindowView& view)
     if (tw->dialog && view.focus != tw->focus) {
         tw->focus = view.focus;
         const auto it = tw->controls.find(view.focus);
-        if (it != tw->controls.end()) gtk_widget_grab_focus(it->second->inner);
+        if (it != tw->controls.end() && !gtk_widget_has_focus(it->second->inner))
+            gtk_widget_grab_focus(it->second->inner); // an entry given the focus selects its text
     }
 }
 

@@ -1,0 +1,88 @@
+// A program for the end-to-end run of dialogs on a real display. It opens the dialog IDD_DEMO, fills its list, and
+// writes into the current folder "layout.txt" (each control's id and rectangle in client pixels, one per line) once
+// the dialog is up, and "state.txt" (the model's view of every control, UTF-8) when 確定 is pressed.
+
+#include "Cp932.h"
+#include "win32/Backend.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kCode = 100, kBlock = 101, kList = 102, kShow = 103, kEnable = 104;
+constexpr UINT kLayout = WM_USER + 100;
+int g_selChanges = 0;
+
+std::string Utf8(const std::string& cp932)
+{
+    return plat::Cp932ToUtf8(cp932).value_or("?");
+}
+
+std::string Text(HWND dialog, int id)
+{
+    char buffer[256];
+    GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+    return Utf8(buffer);
+}
+
+void WriteLayout(HWND dialog)
+{
+    std::FILE* f = std::fopen("layout.txt.part", "w");
+    if (!f) return;
+    for (int id : {-1, kCode, kBlock, kList, kShow, kEnable, IDOK, IDCANCEL}) {
+        const HWND control = GetDlgItem(dialog, id);
+        RECT r{};
+        const w32::WindowView view = w32::GetWindowView(dialog);
+        for (const w32::ChildView& child : view.children)
+            if (child.hwnd == control) r = child.rect;
+        std::fprintf(f, "%d %ld %ld %ld %ld\n", id, long(r.left), long(r.top), long(r.right - r.left),
+                     long(r.bottom - r.top));
+    }
+    std::fclose(f);
+    std::rename("layout.txt.part", "layout.txt");
+}
+
+void WriteState(HWND dialog)
+{
+    std::FILE* f = std::fopen("state.txt.part", "w");
+    if (!f) return;
+    std::fprintf(f, "code=%s\nblock=%s\nlist=%d\nshow=%u\nenable=%u\nselchanges=%d\n", Text(dialog, kCode).c_str(),
+                 Text(dialog, kBlock).c_str(), int(SendDlgItemMessageA(dialog, kList, LB_GETCURSEL, 0, 0)),
+                 IsDlgButtonChecked(dialog, kShow), IsDlgButtonChecked(dialog, kEnable), g_selChanges);
+    std::fclose(f);
+    std::rename("state.txt.part", "state.txt");
+}
+
+INT_PTR CALLBACK DemoProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
+{
+    switch (msg) {
+    case WM_INITDIALOG:
+        for (const char* item : {"テクスチャー", "メッシュ", "キャラクタ"})
+            SendDlgItemMessageA(dialog, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendDlgItemMessageA(dialog, kBlock, EM_LIMITTEXT, 4, 0);
+        PostMessageA(dialog, kLayout, 0, 0); // the layout once the dialog runs
+        return FALSE;
+    case kLayout:
+        WriteLayout(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kList && HIWORD(wParam) == LBN_SELCHANGE) ++g_selChanges;
+        if (LOWORD(wParam) == IDOK) {
+            WriteState(dialog);
+            EndDialog(dialog, 0);
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    return DialogBoxA(instance, "IDD_DEMO", nullptr, DemoProc) == 0 ? 0 : 2;
+}
