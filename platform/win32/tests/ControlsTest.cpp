@@ -58,12 +58,9 @@ TEST_F(Controls, TypingPassesOnlyWhatAnEditsFiltersAndByteLimitTake)
         const char* kept;
         bool allTaken;
     } cases[] = {
-        {kText, 0, "abc 表", "abc 表", true},
-        {kDigits, 0, "1a2-3.4", "1234", false},
-        {kSigned, 0, "-12.5x", "-125", false},
-        {kReal, 0, "-1.5e3", "-1.53", false},
-        {kReal, 0, "表", "", false},
-        {kReadOnly, 0, "x", "", false},
+        {kText, 0, "abc 表", "abc 表", true},  {kDigits, 0, "1a2-3.4", "1234", false},
+        {kSigned, 0, "-12.5x", "-125", false}, {kReal, 0, "-1.5e3", "-1.53", false},
+        {kReal, 0, "表", "", false},           {kReadOnly, 0, "x", "", false},
         {kText, 4, "表表表", "表表", false}, // two bytes each
         {kText, 4, "abc表", "abc", false},   // a character that would pass the limit is refused whole
         {kText, 4, "abcde", "abcd", false},
@@ -120,11 +117,16 @@ TEST_F(Controls, TextsReadBackCutBetweenCharactersAndNumbersReadAsTheirKindSays)
                 UINT value;
                 BOOL translated;
             } numbers[] = {
-                {"12", FALSE, 12, TRUE},           {" -7 ", TRUE, UINT(-7), TRUE},
-                {"", TRUE, 0, FALSE},              {"1.5", TRUE, 0, FALSE},
-                {"abc", FALSE, 0, FALSE},          {"-3", FALSE, 0, FALSE},
-                {"40000", FALSE, 40000, TRUE},     {"4294967295", FALSE, 4294967295u, TRUE},
-                {"4294967296", FALSE, 0, FALSE},   {"2147483648", TRUE, 0, FALSE},
+                {"12", FALSE, 12, TRUE},
+                {" -7 ", TRUE, UINT(-7), TRUE},
+                {"", TRUE, 0, FALSE},
+                {"1.5", TRUE, 0, FALSE},
+                {"abc", FALSE, 0, FALSE},
+                {"-3", FALSE, 0, FALSE},
+                {"40000", FALSE, 40000, TRUE},
+                {"4294967295", FALSE, 4294967295u, TRUE},
+                {"4294967296", FALSE, 0, FALSE},
+                {"2147483648", TRUE, 0, FALSE},
                 {"-2147483648", TRUE, 0x80000000u, TRUE},
             };
             for (const auto& n : numbers) {
@@ -155,7 +157,7 @@ TEST_F(Controls, ASortedListKeepsCp932ByteOrderAndSelectionFollowsItsItem)
             EXPECT_EQ(SendDlgItemMessageA(h, kSorted, LB_SETCURSEL, 1, 0), 1);
             EXPECT_EQ(add(kSorted, "     1｜a.bmp"), 0);
             EXPECT_EQ(SendDlgItemMessageA(h, kSorted, LB_GETCURSEL, 0, 0), 2); // still "10"
-            EXPECT_EQ(add(kSorted, "\x81\x40"), 3);                           // a lead byte sorts after ASCII
+            EXPECT_EQ(add(kSorted, "\x81\x40"), 3);                            // a lead byte sorts after ASCII
             EXPECT_EQ(add(kPlain, "z"), 0);
             EXPECT_EQ(add(kPlain, "a"), 1);
             EXPECT_EQ(SendDlgItemMessageA(h, kPlain, LB_GETCOUNT, 0, 0), 2);

@@ -60,7 +60,9 @@ class Dialogs : public ::testing::Test {
 TEST_F(Dialogs, ATemplateBecomesTheDialogWithItsControlsAtTheirDialogUnits)
 {
     dlg.handler = [&](HWND h, UINT msg, WPARAM w, LPARAM l) -> std::optional<INT_PTR> {
-        if (msg == WM_INITDIALOG) EXPECT_EQ(l, 77);
+        if (msg == WM_INITDIALOG) {
+            EXPECT_EQ(l, 77);
+        }
         if (msg == WM_COMMAND && LOWORD(w) == IDOK) EndDialog(h, 42);
         return std::nullopt;
     };
@@ -85,10 +87,11 @@ TEST_F(Dialogs, ATemplateBecomesTheDialogWithItsControlsAtTheirDialogUnits)
     EXPECT_EQ(w32::ActiveWindow(), main); // the keys go back to the owner
 
     TestDialog numbered{"#300", kTemplate}; // found by number too; ended before it is ever shown
-    EXPECT_EQ(DialogBoxA(w32::ProgramInstance(), MAKEINTRESOURCEA(300), main, [](HWND h, UINT m, WPARAM w, LPARAM l) {
-                  if (m == WM_INITDIALOG) EndDialog(h, 5);
-                  return INT_PTR(FALSE);
-              }),
+    EXPECT_EQ(DialogBoxA(w32::ProgramInstance(), MAKEINTRESOURCEA(300), main,
+                         [](HWND h, UINT m, WPARAM w, LPARAM l) {
+                             if (m == WM_INITDIALOG) EndDialog(h, 5);
+                             return INT_PTR(FALSE);
+                         }),
               5);
 }
 
@@ -260,12 +263,12 @@ TEST_F(Dialogs, EnterEscAndTheCloseBoxSendCommandsTheDialogMayIgnore)
     dlg.handler = [&](HWND h, UINT msg, WPARAM w, LPARAM) -> std::optional<INT_PTR> {
         if (msg == WM_COMMAND && LOWORD(w) == kShow && closing) EndDialog(h, 0);
         if (msg == WM_CLOSE && closing) return TRUE; // handled: no IDCANCEL follows
-        return std::nullopt;                        // IDOK and IDCANCEL are ignored: the dialog stays
+        return std::nullopt;                         // IDOK and IDCANCEL are ignored: the dialog stays
     };
     bench.ReplyToDialog("TEST_DIALOG", [&](DialogDriver& d) {
         d.Press(VK_RETURN); // the default push button
         d.Press(VK_ESCAPE);
-        d.ClickClose();     // WM_CLOSE unhandled: IDCANCEL is posted
+        d.ClickClose(); // WM_CLOSE unhandled: IDCANCEL is posted
     });
     bench.Then([&] {
         DialogDriver d = bench.Dialog();

@@ -33,8 +33,7 @@ std::optional<DialogTemplate> LoadTemplate(LPCSTR name, const std::string& label
         return std::nullopt;
     }
     std::string error;
-    auto parsed =
-        ParseDialogTemplate(std::string_view(reinterpret_cast<const char*>(bytes.data), bytes.size), &error);
+    auto parsed = ParseDialogTemplate(std::string_view(reinterpret_cast<const char*>(bytes.data), bytes.size), &error);
     if (!parsed) Report("DialogBoxParamA: the dialog template " + label + " cannot be read: " + error);
     return parsed;
 }
@@ -52,8 +51,7 @@ HWND CreateDialogWindow(const DialogTemplate& t, SIZE base, HWND owner, HINSTANC
 {
     const DWORD style = (t.style & ~WS_VISIBLE) | WS_POPUP;
     const HWND dialog = CreateWindowRecord(0, kDialogClass, t.caption.c_str(), style, 0, 0, Pixels(t.cx, base.cx, 4),
-                                           Pixels(t.cy, base.cy, 8), nullptr, owner, nullptr, instance, nullptr,
-                                           true);
+                                           Pixels(t.cy, base.cy, 8), nullptr, owner, nullptr, instance, nullptr, true);
     if (!dialog) return nullptr;
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
@@ -69,11 +67,10 @@ bool CreateItems(HWND dialog, const DialogTemplate& t, SIZE base, HINSTANCE inst
 {
     for (const DialogItemTemplate& item : t.items) {
         const DWORD style = item.style | WS_CHILD | WS_VISIBLE;
-        const HWND control =
-            CreateWindowRecord(item.exStyle, item.className.c_str(), item.text.c_str(), style,
-                               Pixels(item.x, base.cx, 4), Pixels(item.y, base.cy, 8), Pixels(item.cx, base.cx, 4),
-                               Pixels(item.cy, base.cy, 8), dialog, nullptr,
-                               reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), instance, nullptr, false);
+        const HWND control = CreateWindowRecord(
+            item.exStyle, item.className.c_str(), item.text.c_str(), style, Pixels(item.x, base.cx, 4),
+            Pixels(item.y, base.cy, 8), Pixels(item.cx, base.cx, 4), Pixels(item.cy, base.cy, 8), dialog, nullptr,
+            reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), instance, nullptr, false);
         if (!control) {
             Report("DialogBoxParamA: the control " + std::to_string(item.id) + " of class " + item.className +
                    " in the dialog template " + label + " cannot be made");

@@ -69,8 +69,8 @@ UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR text, int maxCount)
     text[0] = '\0';
     const HWND control = GetDlgItem(dialog, id);
     if (!control) return 0;
-    return static_cast<UINT>(SendMessageA(control, WM_GETTEXT, static_cast<WPARAM>(maxCount),
-                                          reinterpret_cast<LPARAM>(text)));
+    return static_cast<UINT>(
+        SendMessageA(control, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
 }
 
 BOOL WINAPI SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned)

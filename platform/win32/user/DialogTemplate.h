@@ -34,8 +34,8 @@ struct DialogItemTemplate {
 struct DialogTemplate {
     std::string caption; // CP932
     DWORD style = 0;
-    int cx = 0, cy = 0;  // dialog units
-    std::string font;    // CP932 face
+    int cx = 0, cy = 0; // dialog units
+    std::string font;   // CP932 face
     int fontPoints = 0;
     std::vector<DialogItemTemplate> items;
 };

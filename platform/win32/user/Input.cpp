@@ -37,7 +37,8 @@ HWND PointerTargetLocked(Model& m, HWND hwnd, int& x, int& y)
         if (m.windows.capture == hwnd) return hwnd;
         // Only windows of the same top-level window share a coordinate origin here.
         if (TopLevelLocked(m, m.windows.capture) != TopLevelLocked(m, hwnd)) return nullptr;
-        for (const Window* w = FindWindowLocked(m, m.windows.capture); w && w->parent; w = FindWindowLocked(m, w->parent)) {
+        const Window* w = FindWindowLocked(m, m.windows.capture);
+        for (; w && w->parent; w = FindWindowLocked(m, w->parent)) {
             x -= w->x;
             y -= w->y;
         }

@@ -87,7 +87,8 @@ void UpdateEdit(ControlWidget& control, const ChildView& view)
         return;
     }
     const std::string text = DisplayText(view.text);
-    if (text != gtk_entry_get_text(GTK_ENTRY(control.inner))) gtk_entry_set_text(GTK_ENTRY(control.inner), text.c_str());
+    if (text != gtk_entry_get_text(GTK_ENTRY(control.inner)))
+        gtk_entry_set_text(GTK_ENTRY(control.inner), text.c_str());
 }
 
 } // namespace

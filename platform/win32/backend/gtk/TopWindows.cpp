@@ -52,9 +52,8 @@ std::string FontClass(const std::string& face, int points)
         if (c == '"' || c == '\\') family += '\\';
         family += c;
     }
-    const std::string css =
-        "." + name + ", ." + name + " * { font-family: \"" + family + "\"; font-size: " + std::to_string(points) +
-        "pt; }";
+    const std::string css = "." + name + ", ." + name + " * { font-family: \"" + family +
+                            "\"; font-size: " + std::to_string(points) + "pt; }";
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
@@ -234,8 +233,8 @@ void GtkBackend::CaptureChanged(HWND hwnd)
     TopWindow* tw = hwnd ? Find(hwnd) : nullptr;
     if (!tw || !gtk_widget_get_realized(tw->area)) return;
     // Moves outside the window keep coming to it, as the capture promises.
-    if (gdk_seat_grab(seat, gtk_widget_get_window(tw->area), GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr,
-                      nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS)
+    if (gdk_seat_grab(seat, gtk_widget_get_window(tw->area), GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr,
+                      nullptr, nullptr) == GDK_GRAB_SUCCESS)
         grabbed_ = tw;
 }
 

@@ -43,8 +43,8 @@ ChildView ChildOf(HWND dialog, int id)
 bool RunDialogReply(Bench::State& state)
 {
     const auto [dialog, name] = InnermostDialog();
-    if (!dialog || std::find(state.repliedDialogs.begin(), state.repliedDialogs.end(), dialog) !=
-                       state.repliedDialogs.end())
+    if (!dialog ||
+        std::find(state.repliedDialogs.begin(), state.repliedDialogs.end(), dialog) != state.repliedDialogs.end())
         return false;
     const auto reply = std::find_if(state.replies.begin(), state.replies.end(),
                                     [&](const auto& r) { return SameName(r.first, name); });

@@ -64,7 +64,8 @@ int main(int argc, char** argv)
     std::ifstream in(argv[1], std::ios::binary);
     const std::vector<unsigned char> shot{std::istreambuf_iterator<char>(in), {}};
     const int shotWidth = std::atoi(argv[2]), shotHeight = std::atoi(argv[3]);
-    const int boxX = std::atoi(argv[4]), boxY = std::atoi(argv[5]), boxW = std::atoi(argv[6]), boxH = std::atoi(argv[7]);
+    const int boxX = std::atoi(argv[4]), boxY = std::atoi(argv[5]), boxW = std::atoi(argv[6]),
+              boxH = std::atoi(argv[7]);
     const int tolerance = std::atoi(argv[10]);
     if (shot.size() != size_t(shotWidth) * shotHeight * 3) {
         std::fprintf(stderr, "the screenshot is not %dx%d RGB\n", shotWidth, shotHeight);
