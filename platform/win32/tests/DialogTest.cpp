@@ -366,3 +366,14 @@ TEST_F(Dialogs, FilesDroppedOnAListThatTakesThemReachTheDialogInDropOrder)
     EXPECT_EQ(DragQueryFileA(seen, 0xFFFFFFFF, nullptr, 0), 0u); // finished
     EXPECT_EQ(dlg.Of(WM_DROPFILES).size(), 1u);
 }
+
+TEST_F(Dialogs, QuitEndsTheDialogAndReachesTheOuterLoop)
+{
+    bench.Then([] { PostQuitMessage(4); });
+    EXPECT_EQ(dlg.Run(main), 0);
+    EXPECT_FALSE(IsWindow(dlg.hwnd));
+    EXPECT_TRUE(IsWindowEnabled(main));
+    MSG msg;
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.wParam, 4u);
+}
