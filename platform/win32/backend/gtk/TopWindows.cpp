@@ -120,6 +120,7 @@ TopWindow* GtkBackend::Create(const WindowView& view)
         gtk_window_set_type_hint(GTK_WINDOW(tw->window), GDK_WINDOW_TYPE_HINT_DIALOG);
         if (TopWindow* owner = view.owner ? Find(view.owner) : nullptr) {
             gtk_window_set_transient_for(GTK_WINDOW(tw->window), GTK_WINDOW(owner->window));
+            gtk_window_set_modal(GTK_WINDOW(tw->window), TRUE); // the desktop keeps the owner behind it too
             gtk_window_set_position(GTK_WINDOW(tw->window), GTK_WIN_POS_CENTER_ON_PARENT);
         } else {
             gtk_window_set_position(GTK_WINDOW(tw->window), GTK_WIN_POS_CENTER);

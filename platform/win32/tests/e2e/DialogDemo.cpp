@@ -1,6 +1,8 @@
-// A program for the end-to-end run of dialogs on a real display. It opens the dialog IDD_DEMO, fills its list, and
-// writes into the current folder "layout.txt" (each control's id and rectangle in client pixels, one per line) once
-// the dialog is up, and "state.txt" (the model's view of every control, UTF-8) when 確定 is pressed.
+// A program for the end-to-end run of dialogs on a real display. Its main window ("試験本体", 800 x 600, a timer
+// every 50 ms) opens the dialog IDD_DEMO, which fills its list and writes into the current folder "layout.txt" (each
+// control's id and rectangle in client pixels, one per line) once it is up, and "state.txt" (the model's view of
+// every control, UTF-8, with the main window's timer ticks and clicks while the dialog was open) when 確定 is
+// pressed. The program ends when the dialog does.
 
 #include "Cp932.h"
 #include "win32/Backend.h"
@@ -15,6 +17,9 @@ namespace {
 constexpr int kCode = 100, kBlock = 101, kList = 102, kShow = 103, kEnable = 104;
 constexpr UINT kLayout = WM_USER + 100;
 int g_selChanges = 0;
+int g_ticks = 0;       // the main window's timer, while the dialog is open
+int g_mainClicks = 0;  // clicks that reached the main window meanwhile
+bool g_dialogOpen = false;
 
 std::string Utf8(const std::string& cp932)
 {
@@ -49,9 +54,10 @@ void WriteState(HWND dialog)
 {
     std::FILE* f = std::fopen("state.txt.part", "w");
     if (!f) return;
-    std::fprintf(f, "code=%s\nblock=%s\nlist=%d\nshow=%u\nenable=%u\nselchanges=%d\n", Text(dialog, kCode).c_str(),
-                 Text(dialog, kBlock).c_str(), int(SendDlgItemMessageA(dialog, kList, LB_GETCURSEL, 0, 0)),
-                 IsDlgButtonChecked(dialog, kShow), IsDlgButtonChecked(dialog, kEnable), g_selChanges);
+    std::fprintf(f, "code=%s\nblock=%s\nlist=%d\nshow=%u\nenable=%u\nselchanges=%d\nticks=%d\nmainclicks=%d\n",
+                 Text(dialog, kCode).c_str(), Text(dialog, kBlock).c_str(),
+                 int(SendDlgItemMessageA(dialog, kList, LB_GETCURSEL, 0, 0)), IsDlgButtonChecked(dialog, kShow),
+                 IsDlgButtonChecked(dialog, kEnable), g_selChanges, g_ticks, g_mainClicks);
     std::fclose(f);
     std::rename("state.txt.part", "state.txt");
 }
@@ -80,9 +86,30 @@ INT_PTR CALLBACK DemoProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
     }
 }
 
+LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_TIMER && g_dialogOpen) ++g_ticks;
+    if (msg == WM_LBUTTONDOWN && g_dialogOpen) ++g_mainClicks;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int cmdShow)
 {
-    return DialogBoxA(instance, "IDD_DEMO", nullptr, DemoProc) == 0 ? 0 : 2;
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = MainProc;
+    cls.hInstance = instance;
+    cls.lpszClassName = "Demo Main";
+    if (!RegisterClassA(&cls)) return 3;
+    const HWND main = CreateWindowExA(0, "Demo Main", "試験本体", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                      800, 600, nullptr, nullptr, instance, nullptr);
+    if (!main) return 3;
+    ShowWindow(main, cmdShow);
+    SetTimer(main, 1, 50, nullptr);
+    g_dialogOpen = true;
+    const INT_PTR result = DialogBoxA(instance, "IDD_DEMO", main, DemoProc);
+    g_dialogOpen = false;
+    DestroyWindow(main);
+    return result == 0 ? 0 : 2;
 }

@@ -3,7 +3,8 @@
 #   dialog-demo.sh <DialogDemo> <CaptionMatch>
 # The label "ユーザ識別コード" must look as Pango and cairo draw it in IPAGothic at the dialog font's size; then the
 # user types into both edits (the digits-only one refusing letters), ticks a box and picks a list item with xdotool,
-# and presses 確定: the model must hold what was done.
+# and presses 確定: the model must hold what was done. Meanwhile the main window's timer keeps firing and a click on
+# the main window reaches nothing.
 set -euo pipefail
 
 program=$1
@@ -31,11 +32,20 @@ cd "$work"
 GDK_BACKEND=x11 "$program" > program.log 2>&1 &
 pid=$!
 
-wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || fail "no window appeared"
-title=$(xdotool getwindowname "$wid")
-[[ $title == "ダイアログ試験" ]] || fail "title is '$title'"
 for _ in $(seq 100); do [[ -f layout.txt ]] && break; sleep 0.1; done
 [[ -f layout.txt ]] || fail "the program wrote no layout"
+wid= main=
+for _ in $(seq 100); do # the windows are mapped a moment after the program shows them
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2> /dev/null); do
+        case $(xdotool getwindowname "$w") in
+        ダイアログ試験) wid=$w ;;
+        試験本体) main=$w ;;
+        esac
+    done
+    [[ -n $wid && -n $main ]] && break
+    sleep 0.1
+done
+[[ -n $wid && -n $main ]] || fail "the dialog and its main window are not both shown"
 eval "$(xdotool getwindowgeometry --shell "$wid")" # X, Y: the client area's origin on the screen
 
 # rect <id>: "x y w h" of a control in client pixels
@@ -74,6 +84,8 @@ xdotool type --delay 30 "1a2b34"
 click 103
 click 102 8 6
 xdotool key --delay 50 Down
+eval "$(xdotool getwindowgeometry --shell --prefix MAIN_ "$main")"
+xdotool mousemove --sync $((MAIN_X + 10)) $((MAIN_Y + 10)) click 1 # the owner is shut out
 click 1 # X delivers the events in order: the pick is in before 確定
 
 for _ in $(seq 100); do [[ -f state.txt ]] && break; sleep 0.1; done
@@ -82,9 +94,11 @@ expected=$'code=abc表\nblock=1234\nlist=1\nshow=1\nenable=0'
 actual=$(head -n 5 state.txt)
 [[ $actual == "$expected" ]] || fail "the model holds:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
 grep -q '^selchanges=[1-9]' state.txt || fail "no LBN_SELCHANGE reached the dialog: $(cat state.txt)"
+grep -q '^ticks=[1-9]' state.txt || fail "the main window's timer stood still: $(cat state.txt)"
+grep -q '^mainclicks=0$' state.txt || fail "a click reached the main window: $(cat state.txt)"
 for _ in $(seq 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
 status=0
 wait "$pid" || status=$?
 pid=
 [[ $status == 0 ]] || fail "the program ended with $status"
-echo "ok: typed, ticked and picked through GTK; the model holds them"
+echo "ok: typed, ticked and picked through GTK; the model holds them: $(tr '\n' ' ' < state.txt)"
