@@ -55,7 +55,9 @@ HWND CreateDialogWindow(const DialogTemplate& t, SIZE base, HWND owner, HINSTANC
     if (!dialog) return nullptr;
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);
-    DialogState& state = *FindWindowLocked(m, dialog)->dialog;
+    Window* w = FindWindowLocked(m, dialog);
+    if (!w) return nullptr;
+    DialogState& state = *w->dialog;
     state.proc = proc;
     state.name = label;
     state.font = t.font;
@@ -101,6 +103,7 @@ bool IsPushButton(const Window& w)
 bool KeyButtonLocked(Model& m, HWND dialog, UINT vk, int& id, HWND& button)
 {
     const Window* dlg = FindWindowLocked(m, dialog);
+    if (!dlg) return false;
     const Window* chosen = nullptr;
     if (vk == VK_RETURN) {
         id = IDOK;
@@ -137,6 +140,7 @@ HELPINFO HelpTargetLocked(Model& m, HWND dialog)
 {
     const Window* dlg = FindWindowLocked(m, dialog);
     HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, 0, dialog, 0, {}};
+    if (!dlg) return info;
     const bool pointerHere = m.keys.messagePointerWindow == dialog;
     const POINT p = m.keys.messagePointer;
     if (pointerHere) info.MousePos = p;

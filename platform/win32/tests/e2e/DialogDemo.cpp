@@ -17,6 +17,8 @@ namespace {
 constexpr int kCode = 100, kBlock = 101, kList = 102, kShow = 103, kEnable = 104;
 constexpr UINT kLayout = WM_USER + 100;
 int g_selChanges = 0;
+int g_helpId = 0;  // the control of the last WM_HELP
+int g_cancels = 0; // IDCANCEL commands (Esc, the close box), which this dialog ignores
 int g_ticks = 0;       // the main window's timer, while the dialog is open
 int g_mainClicks = 0;  // clicks that reached the main window meanwhile
 bool g_dialogOpen = false;
@@ -54,15 +56,17 @@ void WriteState(HWND dialog)
 {
     std::FILE* f = std::fopen("state.txt.part", "w");
     if (!f) return;
-    std::fprintf(f, "code=%s\nblock=%s\nlist=%d\nshow=%u\nenable=%u\nselchanges=%d\nticks=%d\nmainclicks=%d\n",
+    std::fprintf(f,
+                 "code=%s\nblock=%s\nlist=%d\nshow=%u\nenable=%u\nhelp=%d\ncancels=%d\nselchanges=%d\nticks=%d\n"
+                 "mainclicks=%d\n",
                  Text(dialog, kCode).c_str(), Text(dialog, kBlock).c_str(),
                  int(SendDlgItemMessageA(dialog, kList, LB_GETCURSEL, 0, 0)), IsDlgButtonChecked(dialog, kShow),
-                 IsDlgButtonChecked(dialog, kEnable), g_selChanges, g_ticks, g_mainClicks);
+                 IsDlgButtonChecked(dialog, kEnable), g_helpId, g_cancels, g_selChanges, g_ticks, g_mainClicks);
     std::fclose(f);
     std::rename("state.txt.part", "state.txt");
 }
 
-INT_PTR CALLBACK DemoProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK DemoProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_INITDIALOG:
@@ -74,8 +78,12 @@ INT_PTR CALLBACK DemoProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
     case kLayout:
         WriteLayout(dialog);
         return TRUE;
+    case WM_HELP:
+        g_helpId = reinterpret_cast<const HELPINFO*>(lParam)->iCtrlId;
+        return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == kList && HIWORD(wParam) == LBN_SELCHANGE) ++g_selChanges;
+        if (LOWORD(wParam) == IDCANCEL) ++g_cancels;
         if (LOWORD(wParam) == IDOK) {
             WriteState(dialog);
             EndDialog(dialog, 0);

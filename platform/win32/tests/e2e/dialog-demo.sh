@@ -3,7 +3,8 @@
 #   dialog-demo.sh <DialogDemo> <CaptionMatch>
 # The label "ユーザ識別コード" must look as Pango and cairo draw it in IPAGothic at the dialog font's size; then the
 # user types into both edits (the digits-only one refusing letters), ticks a box and picks a list item with xdotool,
-# and presses 確定: the model must hold what was done. Meanwhile the main window's timer keeps firing and a click on
+# asks for help on a check box with F1, presses Esc (which this dialog ignores) and presses 確定: the model must hold
+# what was done. Meanwhile the main window's timer keeps firing and a click on
 # the main window reaches nothing.
 set -euo pipefail
 
@@ -84,14 +85,17 @@ xdotool type --delay 30 "1a2b34"
 click 103
 click 102 8 6
 xdotool key --delay 50 Down
+read -r x y w h <<< "$(rect 104)"
+xdotool mousemove --sync $((X + x + w / 2)) $((Y + y + h / 2)) key F1 # help on the control under the pointer
+xdotool key Escape                                                    # ignored by the dialog: it stays open
 eval "$(xdotool getwindowgeometry --shell --prefix MAIN_ "$main")"
 xdotool mousemove --sync $((MAIN_X + 10)) $((MAIN_Y + 10)) click 1 # the owner is shut out
 click 1 # X delivers the events in order: the pick is in before 確定
 
 for _ in $(seq 100); do [[ -f state.txt ]] && break; sleep 0.1; done
 [[ -f state.txt ]] || fail "確定 did not reach the program"
-expected=$'code=abc表\nblock=1234\nlist=1\nshow=1\nenable=0'
-actual=$(head -n 5 state.txt)
+expected=$'code=abc表\nblock=1234\nlist=1\nshow=1\nenable=0\nhelp=104\ncancels=1'
+actual=$(head -n 7 state.txt)
 [[ $actual == "$expected" ]] || fail "the model holds:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
 grep -q '^selchanges=[1-9]' state.txt || fail "no LBN_SELCHANGE reached the dialog: $(cat state.txt)"
 grep -q '^ticks=[1-9]' state.txt || fail "the main window's timer stood still: $(cat state.txt)"
