@@ -12,6 +12,8 @@ if(TYPE STREQUAL "BITMAP")
   endif()
   string(SUBSTRING "${hex}" 28 -1 hex)  # drop the file header
   set(type_expr "RT_BITMAP")
+elseif(TYPE STREQUAL "DIALOG")
+  set(type_expr "RT_DIALOG")  # a dialog template in the window layer's text form, as it is
 elseif(TYPE MATCHES "^[0-9]+$")
   set(type_expr "MAKEINTRESOURCEA(${TYPE})")
 else()

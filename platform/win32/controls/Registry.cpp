@@ -6,7 +6,8 @@ namespace w32 {
 
 const std::vector<const ControlClass*>& ControlClasses()
 {
-    static const std::vector<const ControlClass*> classes{&StaticClass()};
+    static const std::vector<const ControlClass*> classes{&StaticClass(), &ButtonClass(), &EditClass(),
+                                                          &ListBoxClass()}; // the toolbar and the status bar join here
     return classes;
 }
 

@@ -37,7 +37,8 @@ HWND PointerTargetLocked(Model& m, HWND hwnd, int& x, int& y)
         if (m.windows.capture == hwnd) return hwnd;
         // Only windows of the same top-level window share a coordinate origin here.
         if (TopLevelLocked(m, m.windows.capture) != TopLevelLocked(m, hwnd)) return nullptr;
-        for (const Window* w = FindWindowLocked(m, m.windows.capture); w && w->parent; w = FindWindowLocked(m, w->parent)) {
+        const Window* w = FindWindowLocked(m, m.windows.capture);
+        for (; w && w->parent; w = FindWindowLocked(m, w->parent)) {
             x -= w->x;
             y -= w->y;
         }
@@ -72,7 +73,8 @@ void w32::QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPA
             return;
         }
     }
-    input.push_back(InputMessage{MSG{hwnd, message, wParam, lParam, now, {}}, vk, down});
+    input.push_back(InputMessage{MSG{hwnd, message, wParam, lParam, now, m.keys.pointer}, vk, down,
+                                 m.keys.pointerWindow});
 }
 
 void w32::FeedKey(HWND hwnd, UINT virtKey, bool down)

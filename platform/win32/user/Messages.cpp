@@ -25,6 +25,8 @@ bool TakeMessage(const MessageFilter& filter, bool remove, MSG* msg)
         *msg = it->msg;
         if (remove) {
             ApplyKeyLocked(m, it->vk, it->down);
+            m.keys.messagePointerWindow = it->pointerWindow;
+            m.keys.messagePointer = it->msg.pt;
             q.input.erase(it);
         }
         return true;

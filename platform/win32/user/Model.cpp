@@ -13,8 +13,9 @@ namespace w32 {
 namespace {
 HINSTANCE__ g_instance{};
 
-void RegisterControlClassesLocked(Model& m)
+void RegisterBuiltInClassesLocked(Model& m)
 {
+    m.windows.classes.push_back(DialogWindowClass());
     for (const ControlClass* control : ControlClasses()) {
         WindowClass cls;
         cls.name = control->name;
@@ -92,7 +93,7 @@ void Start(std::unique_ptr<Backend> backend)
         }
         m.started = true;
         m.uiThread = std::this_thread::get_id();
-        RegisterControlClassesLocked(m);
+        RegisterBuiltInClassesLocked(m);
     }
     std::unique_lock hooks(m.backendMutex);
     m.backend = std::move(backend);

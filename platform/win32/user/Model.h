@@ -33,8 +33,8 @@ struct WindowClass {
     HICON icon = nullptr;
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
-    std::string menuName; // the class menu by name, or
-    WORD menuId = 0;      // by number
+    std::string menuName;                  // the class menu by name, or
+    WORD menuId = 0;                       // by number
     const ControlClass* control = nullptr; // a built-in control class
 };
 
@@ -86,9 +86,10 @@ struct WindowTable {
 
 // Queued user input and the key it presses or releases once the program takes it (vk 0: none).
 struct InputMessage {
-    MSG msg{};
+    MSG msg{}; // pt: the pointer when the input came, in pointerWindow's client pixels
     UINT vk = 0;
     bool down = false;
+    HWND pointerWindow = nullptr;
 };
 
 struct MessageQueue {
@@ -133,6 +134,8 @@ struct KeyState {
     std::array<uint8_t, 256> sync{};  // as of the last message taken from the queue (GetKeyState)
     HWND pointerWindow = nullptr;     // the top-level window the pointer was last seen over, and where
     POINT pointer{};
+    HWND messagePointerWindow = nullptr; // the same as of the last input taken from the queue
+    POINT messagePointer{};
 };
 
 // ---- Prompts (Prompts.cpp) ---------------------------------------------------------------------------------------
@@ -211,14 +214,21 @@ void KillTimersLocked(Model& m, HWND hwnd);
 bool TimerProcMatchesLocked(Model& m, HWND hwnd, UINT_PTR id, TIMERPROC proc);
 
 // Queues input for a window (Input.cpp); input for a disabled window is dropped, but the key it presses still counts.
-void QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT vk, bool down,
-                      DWORD now);
+void QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT vk, bool down, DWORD now);
 
 // Creates a window (Window.cpp): WM_CREATE, WM_SIZE, and WS_VISIBLE shows it. A top-level window gets a surface
 // unless it is a dialog; owner is kept for top-level windows.
 HWND CreateWindowRecord(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                        int height, HWND parent, HWND owner, HMENU menu, HINSTANCE instance, LPVOID param,
-                        bool dialog);
+                        int height, HWND parent, HWND owner, HMENU menu, HINSTANCE instance, LPVOID param, bool dialog);
+
+// The class of dialog windows (Dialog.cpp), registered when the layer starts.
+WindowClass DialogWindowClass();
+
+// A child's id (its menu field).
+inline int ChildId(const Window& w)
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(w.menu));
+}
 
 // Handle values for windows: unique for the process's life, never reused.
 HWND NewWindowHandle();

@@ -11,7 +11,8 @@ namespace {
 
 std::vector<Timer>::iterator FindTimer(Model& m, HWND hwnd, UINT_PTR id)
 {
-    return std::find_if(m.timers.timers.begin(), m.timers.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    auto& timers = m.timers.timers;
+    return std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
 }
 
 // The earliest due timer that the filter lets through (the first set among equals); end() when none is due.

@@ -6,11 +6,6 @@ using namespace w32;
 
 namespace {
 
-int ChildId(const Window& w)
-{
-    return static_cast<int>(reinterpret_cast<intptr_t>(w.menu));
-}
-
 ChildView ChildViewOf(const Window& w)
 {
     ChildView view;

@@ -9,6 +9,12 @@ const KindView* KindViewOf(ViewKind kind)
     switch (kind) {
     case ViewKind::Static:
         return &StaticKindView();
+    case ViewKind::Button:
+        return &ButtonKindView();
+    case ViewKind::Edit:
+        return &EditKindView();
+    case ViewKind::ListBox:
+        return &ListBoxKindView();
     default:
         return nullptr;
     }

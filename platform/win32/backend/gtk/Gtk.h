@@ -60,6 +60,9 @@ struct KindView {
 };
 const KindView* KindViewOf(ViewKind kind); // nullptr: the kind shows nothing
 const KindView& StaticKindView();
+const KindView& ButtonKindView();
+const KindView& EditKindView();
+const KindView& ListBoxKindView();
 
 // ---- Top-level windows (TopWindows.cpp) --------------------------------------------------------------------------
 

@@ -123,6 +123,12 @@ void FeedPointer(TopWindow* tw)
     if (!window || !seat) return;
     double x = 0, y = 0;
     gdk_window_get_device_position_double(window, gdk_seat_get_pointer(seat), &x, &y, nullptr);
+    if (!gtk_widget_get_has_window(tw->overlay)) { // the position is in a window that holds the overlay
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(tw->overlay, &allocation);
+        x -= allocation.x;
+        y -= allocation.y;
+    }
     const int scale = ScaleOf(tw->overlay);
     FeedMouseMove(tw->hwnd, static_cast<int>(std::floor(x * scale)), static_cast<int>(std::floor(y * scale)));
 }

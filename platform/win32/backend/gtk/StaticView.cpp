@@ -18,13 +18,11 @@ GdkPixbuf* BitmapResource(const std::string& name)
     const uint32_t palette = bits <= 8 ? (colours ? colours : 1u << bits) * 4 : 0;
     const uint32_t fileSize = 14 + uint32_t(dib.size);
     const uint32_t offset = 14 + headerSize + palette;
-    const unsigned char fileHeader[14] = {'B', 'M', static_cast<unsigned char>(fileSize),
-                                          static_cast<unsigned char>(fileSize >> 8),
-                                          static_cast<unsigned char>(fileSize >> 16),
-                                          static_cast<unsigned char>(fileSize >> 24), 0, 0, 0, 0,
-                                          static_cast<unsigned char>(offset), static_cast<unsigned char>(offset >> 8),
-                                          static_cast<unsigned char>(offset >> 16),
-                                          static_cast<unsigned char>(offset >> 24)};
+    unsigned char fileHeader[14] = {'B', 'M'};
+    for (int i = 0; i < 4; ++i) {
+        fileHeader[2 + i] = static_cast<unsigned char>(fileSize >> (8 * i));
+        fileHeader[10 + i] = static_cast<unsigned char>(offset >> (8 * i));
+    }
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("bmp", nullptr);
     if (!loader) return nullptr;
     GdkPixbuf* pixbuf = nullptr;

@@ -52,9 +52,8 @@ std::string FontClass(const std::string& face, int points)
         if (c == '"' || c == '\\') family += '\\';
         family += c;
     }
-    const std::string css =
-        "." + name + ", ." + name + " * { font-family: \"" + family + "\"; font-size: " + std::to_string(points) +
-        "pt; }";
+    const std::string css = "." + name + ", ." + name + " * { font-family: \"" + family +
+                            "\"; font-size: " + std::to_string(points) + "pt; }";
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
@@ -79,6 +78,7 @@ void LoadDialogStyle()
 void ReleaseControl(ControlWidget& control)
 {
     g_signal_handlers_disconnect_by_data(control.inner, &control);
+    if (control.extra) g_signal_handlers_disconnect_by_data(control.extra, &control);
     gtk_widget_destroy(control.widget);
     if (control.extra) g_object_unref(control.extra);
 }
@@ -120,6 +120,7 @@ TopWindow* GtkBackend::Create(const WindowView& view)
         gtk_window_set_type_hint(GTK_WINDOW(tw->window), GDK_WINDOW_TYPE_HINT_DIALOG);
         if (TopWindow* owner = view.owner ? Find(view.owner) : nullptr) {
             gtk_window_set_transient_for(GTK_WINDOW(tw->window), GTK_WINDOW(owner->window));
+            gtk_window_set_modal(GTK_WINDOW(tw->window), TRUE); // the desktop keeps the owner behind it too
             gtk_window_set_position(GTK_WINDOW(tw->window), GTK_WIN_POS_CENTER_ON_PARENT);
         } else {
             gtk_window_set_position(GTK_WINDOW(tw->window), GTK_WIN_POS_CENTER);
@@ -157,7 +158,8 @@ void GtkBackend::Show(const WindowView& view)
     if (tw->dialog && view.focus != tw->focus) {
         tw->focus = view.focus;
         const auto it = tw->controls.find(view.focus);
-        if (it != tw->controls.end()) gtk_widget_grab_focus(it->second->inner);
+        if (it != tw->controls.end() && !gtk_widget_has_focus(it->second->inner))
+            gtk_widget_grab_focus(it->second->inner); // an entry given the focus selects its text
     }
 }
 
@@ -232,8 +234,8 @@ void GtkBackend::CaptureChanged(HWND hwnd)
     TopWindow* tw = hwnd ? Find(hwnd) : nullptr;
     if (!tw || !gtk_widget_get_realized(tw->area)) return;
     // Moves outside the window keep coming to it, as the capture promises.
-    if (gdk_seat_grab(seat, gtk_widget_get_window(tw->area), GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr,
-                      nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS)
+    if (gdk_seat_grab(seat, gtk_widget_get_window(tw->area), GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr,
+                      nullptr, nullptr) == GDK_GRAB_SUCCESS)
         grabbed_ = tw;
 }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace w32::headless {
 
@@ -32,7 +33,12 @@ struct Bench::State {
     int stallLimitMs = 5000;
     std::vector<SeenPrompt> prompts;
     std::optional<int> quitCode;
+    std::deque<std::pair<std::string, std::function<void(DialogDriver&)>>> replies;
+    std::vector<HWND> repliedDialogs;
 };
+
+// Runs the first reply meant for the innermost open dialog, if that dialog has had none (DialogDriver.cpp).
+bool RunDialogReply(Bench::State& state);
 
 class HeadlessBackend final : public Backend {
   public:

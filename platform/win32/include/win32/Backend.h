@@ -74,10 +74,10 @@ struct WindowView {
     int clientWidth = 0; // kept while minimised
     int clientHeight = 0;
     ShowState showState = ShowState::Normal;
-    bool dialog = false;    // no surface; its keys Enter, Esc and F1 and its close box belong to the model
-    std::string font;       // dialogs: the font face (CP932) and size in points of the dialog and its controls
+    bool dialog = false; // no surface; its keys Enter, Esc and F1 and its close box belong to the model
+    std::string font;    // dialogs: the font face (CP932) and size in points of the dialog and its controls
     int fontPoints = 0;
-    HWND focus = nullptr;   // the child with the keyboard focus, if any
+    HWND focus = nullptr;            // the child with the keyboard focus, if any
     std::vector<ChildView> children; // in creation order (a menu bar will come beside them)
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The test bench: starts the window system with a backend that shows nothing, and lets a test act as the user
-// (keys, mouse, resizing, the close box, answering message boxes) and run the program's loops on a test clock.
+// (keys, mouse, resizing, the close box, answering message boxes, working dialogs) and run the program's loops on a
+// test clock.
 //
 // The thread that makes the Bench is the UI thread. Input goes into the queue at once; the program (or
 // DispatchPending) takes it from there. A program that waits for input (GetMessageA, WaitMessage, a message box)
@@ -18,9 +19,49 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace w32::headless {
+
+// Works an open dialog as its user would, by control id, and reads its controls back. Clicks, picks, drops and
+// keys are queued as the user's input: the program sees them once it takes its next message (after the step or
+// reply that made them). Typing changes the edit at once. Texts are CP932.
+class DialogDriver {
+  public:
+    explicit DialogDriver(HWND dialog) : dialog_(dialog) {}
+    HWND Handle() const { return dialog_; }
+    HWND Item(int id) const; // NULL when the dialog has no such control
+
+    // ---- The user
+    void Click(int id);
+    // Types text at the end of the edit, one character at a time through its filters. False when any character
+    // was refused (the others are still typed).
+    bool Type(int id, std::string_view text);
+    void ClearText(int id); // selects everything and deletes it
+    void Select(int id, int index);
+    void DoubleClick(int id, int index);
+    void DropFiles(int id, std::vector<std::string> paths);
+    void PointAt(int id); // the pointer rests on the control's middle
+    void PointAway();     // the pointer leaves the dialog
+    void Press(UINT vk);  // a key, down and up
+    void ClickClose();
+
+    // ---- What the user sees
+    std::string Caption() const;
+    std::string Text(int id) const;
+    bool Checked(int id) const;
+    std::vector<std::string> Items(int id) const;
+    int Selection(int id) const; // -1: none
+    bool Enabled(int id) const;
+    bool Visible(int id) const;
+    RECT Rect(int id) const; // pixels of the dialog's client area
+    SIZE ClientSize() const;
+    int Focus() const; // the focused control's id, 0 for none
+
+  private:
+    HWND dialog_;
+};
 
 // A message box as the user saw it. Texts are CP932.
 struct SeenMessageBox {
@@ -70,6 +111,13 @@ class Bench {
     void ClickClose(HWND hwnd);
     // The user switches to another program: keys held now are released there.
     void SwitchAway();
+
+    // ---- Dialogs.
+    // Runs reply once a dialog from the template name (a resource name, or "#n" for a number) is open and the
+    // program waits: one reply per opening, in the order given, before any step given to Then.
+    void ReplyToDialog(std::string name, std::function<void(DialogDriver&)> reply);
+    // The innermost open dialog (Handle() NULL when none is open).
+    DialogDriver Dialog() const;
 
     // ---- Message boxes, in the order they opened.
     std::vector<SeenMessageBox> MessageBoxes() const;
