@@ -1,0 +1,52 @@
+#pragma once
+// How the editor's dialogs show values in their controls and read them back. Texts are CP932.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace DialogValue {
+
+// A real box reads at most this many bytes of its text; its edit takes no more.
+inline constexpr size_t kRealChars = 19;
+
+std::string FormatReal(double value); // "%f": six decimals
+std::string FormatInt(int64_t value); // decimal, '-' when negative
+
+// The decimal number text holds, as a dialog reads a number box: spaces around it allowed, a leading '-' only when
+// isSigned. Anything else, or a number outside the 32-bit range, reads as 0.
+uint32_t ReadWhole(std::string_view text, bool isSigned);
+inline int16_t ReadInt16(std::string_view text)
+{
+    return static_cast<int16_t>(ReadWhole(text, true));
+}
+inline uint16_t ReadUint16(std::string_view text)
+{
+    return static_cast<uint16_t>(ReadWhole(text, false));
+}
+inline uint8_t ReadUint8(std::string_view text)
+{
+    return static_cast<uint8_t>(ReadWhole(text, false));
+}
+
+// A real number typed into a box: its first kRealChars bytes (cut between characters) through the utility's
+// ParseNumberText, whose single-precision result is widened.
+double ReadReal(std::string_view text);
+
+// The text of a fixed-size field that may lack its terminator.
+std::string FieldString(const char* field, size_t size);
+template <size_t N> std::string FieldString(const char (&field)[N])
+{
+    return FieldString(field, N);
+}
+
+// Stores text into field[size]: at most size - 1 bytes, cut between characters, then zeros to the end. False when
+// text had to be cut.
+bool StoreFieldText(char* field, size_t size, std::string_view text);
+template <size_t N> bool StoreFieldText(char (&field)[N], std::string_view text)
+{
+    return StoreFieldText(field, N, text);
+}
+
+} // namespace DialogValue
