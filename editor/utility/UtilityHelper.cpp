@@ -1,0 +1,9 @@
+// The utility object.
+
+#include "UtilityHelper.h"
+
+UtilityHelper g_Utility;
+
+UtilityHelper::UtilityHelper() = default;
+
+UtilityHelper::~UtilityHelper() = default;
