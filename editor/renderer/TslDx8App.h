@@ -15,7 +15,6 @@
 // TslDx8AppEntry.cpp (the thread entry over g_App).
 
 #include "TslDx8Edit.h"
-#include "windows.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -143,8 +142,9 @@ private:
     std::mutex inputMutex_;                    // a pointer event is applied or the status texts read, not both
 };
 
-// Entry of the render thread: runs g_App's render loop; exit code 0. The parameter (the main window) is not used.
-DWORD WINAPI RenderThreadProc(LPVOID parameter);
+// Entry of the render thread (a CreateThread start routine): runs g_App's render loop; exit code 0. The parameter
+// (the main window) is not used.
+DWORD RenderThreadProc(LPVOID parameter);
 
 // The editor's one renderer object, defined by the program.
 extern TslDx8App g_App;

@@ -8,6 +8,7 @@
 #include "TslDx8App.h"
 
 #include "TslDx8EditInternal.h"
+#include "windows.h"
 
 #include <algorithm>
 #include <cstdlib>

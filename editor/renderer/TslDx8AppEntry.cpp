@@ -3,7 +3,7 @@
 
 #include "TslDx8App.h"
 
-DWORD WINAPI RenderThreadProc(LPVOID)
+DWORD RenderThreadProc(LPVOID)
 {
     while (g_App.TslDx8_Thread_Main()) {
     }

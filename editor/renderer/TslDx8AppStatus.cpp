@@ -4,6 +4,7 @@
 #include "TslDx8App.h"
 
 #include "TslDx8EditInternal.h"
+#include "windows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "TslDx8App.h"
 
 #include "MapFixture.h"
+#include "windows.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "MapFixture.h"
 #include "win32/Headless.h"
+#include "windows.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include "MapFixture.h"
 #include "RecordingDevice.h"
+#include "windows.h"
 
 #include <gtest/gtest.h>
 
