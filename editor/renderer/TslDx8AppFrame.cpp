@@ -91,6 +91,10 @@ bool TslDx8App::TslDx8_Frame_Render(TslDx8MapRecord* map)
     if ((h.viewFlags & ViewFlag::IconCursor) && blinkCount.load(std::memory_order_relaxed) != 0)
         DrawIconCursor(*map, s);
 
+    // The overlays leave linear minification with mipmaps: the field is drawn with the device's default (point,
+    // no mipmaps) instead, as the sample viewer shows it, whatever overlays this or an earlier frame drew.
+    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+    device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
     TslDx8_Map_Draw(map);
     TslDx8_Rect_Draw(0, 0, 0, 0);
     TslDx8_Scene_End();

@@ -176,6 +176,10 @@ TEST_F(FrameRecordedTest, EditCursorAxesAndLettersSeenFromBothSides)
         EXPECT_EQ(pictures[i].v[0], 10.0f);   // half size 10
     }
     EXPECT_EQ(shapes_.back().kind, "rect");
+    // The field after them is minified as on a fresh device: point, no mipmaps.
+    const auto last = [&](const std::string& call) { return std::find(log.calls.rbegin(), log.calls.rend(), call); };
+    EXPECT_LT(last("TSS MINFILTER 1"), last("TSS MINFILTER 2"));
+    EXPECT_LT(last("TSS MIPFILTER 0"), last("TSS MIPFILTER 2"));
 }
 
 TEST_F(FrameRecordedTest, AZeroDistanceGivesZeroAxesAndZeroPictures)
