@@ -104,7 +104,7 @@ public:
 
     // ---- Fields ----
 
-    uint8_t dragConstraint{};                  // 0 free, 1 horizontal only, 2 vertical only
+    std::atomic<uint8_t> dragConstraint{};     // 0 free, 1 horizontal only, 2 vertical only; set without a pause
     TslDx8Texture overlayTextures[5]{};        // IDB_FONT_X, IDB_FONT_Y, IDB_FONT_Z, IDB_LINK, IDB_TRANSFORMATION
     std::atomic<uint8_t> pausedAck{};          // render thread: 1 on each turn under the pause command
     std::atomic<uint8_t> resumedAck{};         // render thread: 1 on each turn under the run command

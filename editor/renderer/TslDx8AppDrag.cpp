@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 using tslmap::LoadShared;
 using tslmap::StoreShared;
@@ -51,6 +52,13 @@ int32_t Step(int64_t d, int64_t threshold, int32_t small, int32_t large)
 int32_t FocusStep(int64_t d) { return Step(d, 5, 1, 5); }
 int32_t EditStep(int64_t d) { return Step(d, 50, 1, 10); }
 bool Large(int64_t d) { return std::llabs(d) >= 50; }
+
+// The directions dragConstraint lets drags move in: horizontal, vertical.
+std::pair<bool, bool> Allowed(const std::atomic<uint8_t>& dragConstraint)
+{
+    const uint8_t constraint = dragConstraint.load(std::memory_order_relaxed);
+    return {constraint != Constraint::VerticalOnly, constraint != Constraint::HorizontalOnly};
+}
 
 // One part of a drag: true when entered.
 template <typename Apply> bool Part(bool pressed, bool allowed, int64_t d, Apply&& apply)
@@ -105,8 +113,7 @@ bool TslDx8App::TslDx8_Drag_Focus(TslDx8MapRecord* map, int32_t* lastX, int32_t*
 {
     if (!map || !lastX || !lastY) return false;
     const Pointer p = ReadPointer(*lastX, *lastY, wParam, lParam);
-    const bool horizontal = dragConstraint != Constraint::VerticalOnly;
-    const bool vertical = dragConstraint != Constraint::HorizontalOnly;
+    const auto [horizontal, vertical] = Allowed(dragConstraint);
     bool changed = false;
     changed |= Part(p.left, horizontal, p.dx, [&](int64_t d) { Tsl_Func_FocusMove(map, 0, 0, FocusStep(d), 0); });
     changed |= Part(p.left || p.right, vertical, p.dy,
@@ -123,16 +130,15 @@ bool TslDx8App::TslDx8_Drag_Map(TslDx8MapRecord* map, int32_t* lastX, int32_t* l
 {
     if (!map || !lastX || !lastY) return false;
     const Pointer p = ReadPointer(*lastX, *lastY, wParam, lParam);
-    const bool allowX = dragConstraint != Constraint::VerticalOnly;
-    const bool allowY = dragConstraint != Constraint::HorizontalOnly;
+    const auto [horizontal, vertical] = Allowed(dragConstraint);
     bool changed = false;
-    changed |= Part(p.left, allowX, p.dx, [&](int64_t d) {
+    changed |= Part(p.left, horizontal, p.dx, [&](int64_t d) {
         TslDx8_Cursor_Step(map, d > 0 ? Direction::PlusX : Direction::MinusX, Large(d));
     });
-    changed |= Part(p.left, allowY, p.dy, [&](int64_t d) {
+    changed |= Part(p.left, vertical, p.dy, [&](int64_t d) {
         TslDx8_Cursor_Step(map, d > 0 ? Direction::MinusZ : Direction::PlusZ, Large(d));
     });
-    changed |= Part(p.right, allowY, p.dy, [&](int64_t d) {
+    changed |= Part(p.right, vertical, p.dy, [&](int64_t d) {
         std::lock_guard lock(cursorMutex_);
         MovePosition(map->header, 0, -Step(d, 50, 1, 5), 0);
     });
@@ -147,8 +153,7 @@ bool TslDx8App::DragEdit(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, u
                          Edit edit)
 {
     const Pointer p = ReadPointer(*lastX, *lastY, wParam, lParam);
-    const bool horizontal = dragConstraint != Constraint::VerticalOnly;
-    const bool vertical = dragConstraint != Constraint::HorizontalOnly;
+    const auto [horizontal, vertical] = Allowed(dragConstraint);
     bool changed = false;
     changed |= Part(p.left, horizontal, p.dx, [&](int64_t d) { (this->*edit)(map, EditStep(d), 0, 0); });
     changed |= Part(p.left, vertical, p.dy, [&](int64_t d) { (this->*edit)(map, 0, 0, -EditStep(d)); });
@@ -187,8 +192,7 @@ bool TslDx8App::TslDx8_Drag_Angle(TslDx8MapRecord* map, int32_t* lastX, int32_t*
 {
     if (!map || !lastX || !lastY) return false;
     const Pointer p = ReadPointer(*lastX, *lastY, wParam, lParam);
-    const bool horizontal = dragConstraint != Constraint::VerticalOnly;
-    const bool vertical = dragConstraint != Constraint::HorizontalOnly;
+    const auto [horizontal, vertical] = Allowed(dragConstraint);
     bool changed = false;
     changed |= Part(p.left, horizontal, p.dx, [&](int64_t d) { TslDx8_Edit_Angle(map, 0, -EditStep(d), 0); });
     changed |= Part(p.left, vertical, p.dy, [&](int64_t d) { TslDx8_Edit_Angle(map, -EditStep(d), 0, 0); });
