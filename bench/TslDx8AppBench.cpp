@@ -34,7 +34,7 @@ double Now(clockid_t clock = CLOCK_MONOTONIC)
 {
     timespec t;
     clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;   // milliseconds
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6; // milliseconds
 }
 
 double Median(std::vector<double> values)
@@ -54,7 +54,7 @@ struct Editor {
             h.mapPos[0] = h.mapPos[2] = kMapSize / 2;
             h.dispBlocks[0] = h.dispBlocks[1] = h.dispBlocks[2] = 10;
             h.viewFlags = 7;
-            h.editMode = 2;   // link edit: the icon over the first quad's corner
+            h.editMode = 2; // link edit: the icon over the first quad's corner
         });
         map.Fill(fixture::FloorQuad(0), 1);
         const std::string path = map.Write(folder, "field.tsl");
@@ -173,12 +173,12 @@ void BM_RedrawToSurface(benchmark::State& state)
         RenderThread thread;
         for (auto _ : state) {
             state.PauseTiming();
-            g_App.TslDx8_Thread_Pause();   // the frame's own drawing time, on this thread while paused
+            g_App.TslDx8_Thread_Pause(); // the frame's own drawing time, on this thread while paused
             const double drawStart = Now();
             g_App.TslDx8_Frame_Render(&e.doc);
             drawing.push_back(Now() - drawStart);
             g_App.TslDx8_Thread_Resume();
-            timespec idle{0, 2000000};   // the render thread is waiting again
+            timespec idle{0, 2000000}; // the render thread is waiting again
             nanosleep(&idle, nullptr);
             std::unique_lock lock(mutex);
             shownAt = 0;
@@ -215,5 +215,5 @@ void BM_IdleRenderThread(benchmark::State& state)
 }
 BENCHMARK(BM_IdleRenderThread)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 BENCHMARK_MAIN();

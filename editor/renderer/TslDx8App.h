@@ -7,8 +7,9 @@
 // Threads: the UI thread runs the handshake calls, fills the pointer slot and changes the current map only while
 // the render thread is paused (or not started). The render thread draws frames on request and applies pointer
 // events to threadMap. Both sides block while they wait; the idle render thread uses no CPU. The cursor stepping
-// may be called from both threads: its calls are serialised. The position of the focus point (mapPos, mapOffset)
-// is stored with relaxed atomic stores, as the field renderer reads it.
+// may be called from both threads: its calls are serialised. The status texts are read while no pointer event is
+// being applied. The position of the focus point (mapPos, mapOffset) is stored with relaxed atomic stores, as the
+// field renderer reads it.
 //
 // Sources: TslDx8AppThread.cpp (handshake and render loop), TslDx8AppFrame.cpp (frame and overlays),
 // TslDx8AppDrag.cpp (pointer drags and cursor stepping), TslDx8AppStatus.cpp (status bar texts),
@@ -23,14 +24,14 @@
 #include <mutex>
 
 class TslDx8App : public TslDx8Edit {
-public:
+  public:
     // Handshake bytes and the drag constraint 0; no thread, no pending pointer event, empty overlay slots.
     TslDx8App();
     // Releases nothing of its own: call TslDx8_Overlay_Release before the device goes.
     ~TslDx8App() override;
 
     // ---- Render thread and handshake ----
-    // Every UI-thread call does nothing before the render thread's loop has started and after it has ended.
+    // Redraw, Pause, Resume and Quit do nothing before the render thread's loop has started and after it has ended.
 
     // UI thread. Requests one frame; several requests before the next frame give one frame.
     void TslDx8_Thread_Redraw();
@@ -83,8 +84,7 @@ public:
     bool TslDx8_Drag_Map(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam);
     bool TslDx8_Drag_Link(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam);
     bool TslDx8_Drag_Offset(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam);
-    bool TslDx8_Drag_Transform(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam,
-                               uint32_t lParam);
+    bool TslDx8_Drag_Transform(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam);
     bool TslDx8_Drag_Angle(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam);
     // UI and render thread. Moves the focus point in fifths of a block (a whole block when fast): direction 1 +X,
     // 2 -X, 4 -Z, 8 +Z requests a step, -1 (the 500 ms timer) carries a pending step on by one fifth until the
@@ -104,23 +104,23 @@ public:
 
     // ---- Fields ----
 
-    std::atomic<uint8_t> dragConstraint{};     // 0 free, 1 horizontal only, 2 vertical only; set without a pause
-    TslDx8Texture overlayTextures[5]{};        // IDB_FONT_X, IDB_FONT_Y, IDB_FONT_Z, IDB_LINK, IDB_TRANSFORMATION
-    std::atomic<uint8_t> pausedAck{};          // render thread: 1 on each turn under the pause command
-    std::atomic<uint8_t> resumedAck{};         // render thread: 1 on each turn under the run command
-    std::atomic<uint8_t> threadRunning{};      // render thread: 1 from its loop's start until it leaves it
-    std::atomic<uint8_t> redrawRequest{};      // UI thread sets, render thread clears before it draws
-    std::atomic<uint8_t> threadCommand{};      // UI thread: 0 run, 1 pause, 2 quit
-    TslDx8MapRecord* threadMap{};              // what the render thread draws and drags; set before it starts
-    std::atomic<uint8_t> pointerPending{};     // 1 while the pointer slot holds an event not yet applied
-    int32_t pointerLastX{};                    // render thread: the last applied pointer position
+    std::atomic<uint8_t> dragConstraint{}; // 0 free, 1 horizontal only, 2 vertical only; set without a pause
+    TslDx8Texture overlayTextures[5]{};    // IDB_FONT_X, IDB_FONT_Y, IDB_FONT_Z, IDB_LINK, IDB_TRANSFORMATION
+    std::atomic<uint8_t> pausedAck{};      // render thread: 1 on each turn under the pause command
+    std::atomic<uint8_t> resumedAck{};     // render thread: 1 on each turn under the run command
+    std::atomic<uint8_t> threadRunning{};  // render thread: 1 from its loop's start until it leaves it
+    std::atomic<uint8_t> redrawRequest{};  // UI thread sets, render thread clears before it draws
+    std::atomic<uint8_t> threadCommand{};  // UI thread: 0 run, 1 pause, 2 quit
+    TslDx8MapRecord* threadMap{};          // what the render thread draws and drags; set before it starts
+    std::atomic<uint8_t> pointerPending{}; // 1 while the pointer slot holds an event not yet applied
+    int32_t pointerLastX{};                // render thread: the last applied pointer position
     int32_t pointerLastY{};
-    uint32_t pointerWParam{};                  // the slot: WM_MOUSEMOVE's button word and position word
+    uint32_t pointerWParam{}; // the slot: WM_MOUSEMOVE's button word and position word
     uint32_t pointerLParam{};
-    uint8_t cursorStepBits{};                  // pending cursor step directions: 1 +X, 2 -X, 4 -Z, 8 +Z
-    int8_t cursorStepLast{};                   // the direction of the previous cursor step call
+    uint8_t cursorStepBits{}; // pending cursor step directions: 1 +X, 2 -X, 4 -Z, 8 +Z
+    int8_t cursorStepLast{};  // the direction of the previous cursor step call
 
-private:
+  private:
     void WakeRenderThread();
     void WakeUiThread();
     // Render thread: blocks until the command is no longer command, or until there is work for it.
@@ -135,11 +135,11 @@ private:
     // with cursorMutex_ held.
     uint8_t MovePosition(TslMapHeader& h, int32_t x, int32_t y, int32_t z);
 
-    std::mutex threadMutex_;                   // guards the waits of the handshake (the bytes stay atomic)
-    std::condition_variable renderWake_;       // render thread waits: a command, a frame or a pointer event
-    std::condition_variable uiWake_;           // UI thread waits: an acknowledgement or the loop's start or end
-    std::mutex cursorMutex_;                   // one cursor step (or drag move of the focus point) at a time
-    std::mutex inputMutex_;                    // a pointer event is applied or the status texts read, not both
+    std::mutex threadMutex_;             // guards the waits of the handshake (the bytes stay atomic)
+    std::condition_variable renderWake_; // render thread waits: a command, a frame or a pointer event
+    std::condition_variable uiWake_;     // UI thread waits: an acknowledgement or the loop's start or end
+    std::mutex cursorMutex_;             // one cursor step (or drag move of the focus point) at a time
+    std::mutex inputMutex_;              // a pointer event is applied or the status texts read, not both
 };
 
 // Entry of the render thread (a CreateThread start routine): runs g_App's render loop; exit code 0. The parameter

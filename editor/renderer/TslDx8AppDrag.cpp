@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 using tslmap::LoadShared;
@@ -31,7 +32,7 @@ constexpr int8_t PlusX = 1, MinusX = 2, MinusZ = 4, PlusZ = 8, Finish = -2;
 // left of or above the window is a small negative number.
 struct Pointer {
     int32_t x, y;
-    int64_t dx, dy;   // screen y grows downward
+    int64_t dx, dy; // screen y grows downward
     bool left, right;
 };
 
@@ -49,9 +50,18 @@ int32_t Step(int64_t d, int64_t threshold, int32_t small, int32_t large)
 }
 
 // Steps of the focus move drag (threshold 5) and of the edits (threshold 50).
-int32_t FocusStep(int64_t d) { return Step(d, 5, 1, 5); }
-int32_t EditStep(int64_t d) { return Step(d, 50, 1, 10); }
-bool Large(int64_t d) { return std::llabs(d) >= 50; }
+int32_t FocusStep(int64_t d)
+{
+    return Step(d, 5, 1, 5);
+}
+int32_t EditStep(int64_t d)
+{
+    return Step(d, 50, 1, 10);
+}
+bool Large(int64_t d)
+{
+    return std::llabs(d) >= 50;
+}
 
 // The directions dragConstraint lets drags move in: horizontal, vertical.
 std::pair<bool, bool> Allowed(const std::atomic<uint8_t>& dragConstraint)
@@ -75,30 +85,23 @@ bool HasQuad(const TslBlock* cell)
                        [](const TslBlockObject& o) { return o.kind == TslKind::TEXTURE; });
 }
 
-}  // namespace
+} // namespace
 
 bool TslDx8App::TslDx8_Input_Dispatch()
 {
+    using Drag = bool (TslDx8App::*)(TslDx8MapRecord*, int32_t*, int32_t*, uint32_t, uint32_t);
+    static constexpr Drag kDrags[] = {&TslDx8App::TslDx8_Drag_Focus,     &TslDx8App::TslDx8_Drag_Map,
+                                      &TslDx8App::TslDx8_Drag_Link,      &TslDx8App::TslDx8_Drag_Offset,
+                                      &TslDx8App::TslDx8_Drag_Transform, &TslDx8App::TslDx8_Drag_Angle};
     if (!pointerPending.load()) return true;
-    TslDx8MapRecord* map = threadMap;
-    if (map) {
+    if (TslDx8MapRecord* map = threadMap) {
         std::lock_guard lock(inputMutex_);
-        bool changed = false;
-        const auto apply = [&](auto drag) {
-            changed = (this->*drag)(map, &pointerLastX, &pointerLastY, pointerWParam, pointerLParam);
-        };
-        switch (map->header.editMode) {
-        case 0: apply(&TslDx8App::TslDx8_Drag_Focus); break;
-        case 1: apply(&TslDx8App::TslDx8_Drag_Map); break;
-        case 2: apply(&TslDx8App::TslDx8_Drag_Link); break;
-        case 3: apply(&TslDx8App::TslDx8_Drag_Offset); break;
-        case 4: apply(&TslDx8App::TslDx8_Drag_Transform); break;
-        case 5: apply(&TslDx8App::TslDx8_Drag_Angle); break;
-        default: break;
-        }
+        const uint16_t mode = map->header.editMode;
+        const bool changed = mode < std::size(kDrags) &&
+                             (this->*kDrags[mode])(map, &pointerLastX, &pointerLastY, pointerWParam, pointerLParam);
         if (changed) {
-            if (map->header.editMode == 0) TslDx8_Map_FocusMove(map, 0, 0, 0, 0);   // the camera, once
-            blinkCount.store(2, std::memory_order_relaxed);                         // the selection shows at once
+            if (mode == 0) TslDx8_Map_FocusMove(map, 0, 0, 0, 0); // the camera, once
+            blinkCount.store(2, std::memory_order_relaxed);       // the selection shows at once
         }
     }
     pointerPending.store(0);
@@ -116,8 +119,8 @@ bool TslDx8App::TslDx8_Drag_Focus(TslDx8MapRecord* map, int32_t* lastX, int32_t*
     const auto [horizontal, vertical] = Allowed(dragConstraint);
     bool changed = false;
     changed |= Part(p.left, horizontal, p.dx, [&](int64_t d) { Tsl_Func_FocusMove(map, 0, 0, FocusStep(d), 0); });
-    changed |= Part(p.left || p.right, vertical, p.dy,
-                    [&](int64_t d) { Tsl_Func_FocusMove(map, 0, FocusStep(d), 0, 0); });
+    changed |=
+        Part(p.left || p.right, vertical, p.dy, [&](int64_t d) { Tsl_Func_FocusMove(map, 0, FocusStep(d), 0, 0); });
     changed |= Part(p.right, horizontal, p.dx, [&](int64_t d) { Tsl_Func_FocusMove(map, 0, 0, 0, -FocusStep(d)); });
     *lastX = p.x, *lastY = p.y;
     return changed;
@@ -125,8 +128,7 @@ bool TslDx8App::TslDx8_Drag_Focus(TslDx8MapRecord* map, int32_t* lastX, int32_t*
 
 // The left button steps the focus point along X (horizontal) and Z (dragging up: +Z) through the cursor
 // stepping, a whole block for a large movement; the right button vertically raises (dragging up) or lowers it.
-bool TslDx8App::TslDx8_Drag_Map(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam,
-                                uint32_t lParam)
+bool TslDx8App::TslDx8_Drag_Map(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam)
 {
     if (!map || !lastX || !lastY) return false;
     const Pointer p = ReadPointer(*lastX, *lastY, wParam, lParam);
@@ -164,8 +166,7 @@ bool TslDx8App::DragEdit(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, u
 
 // Link and transform edits need a textured quad in the current block; without one the event is not taken (the
 // last position stays), even when the selected object is a mesh or a character.
-bool TslDx8App::TslDx8_Drag_Link(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam,
-                                 uint32_t lParam)
+bool TslDx8App::TslDx8_Drag_Link(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam)
 {
     if (!map || !lastX || !lastY || !HasQuad(tsledit::CursorBlock(*map))) return false;
     return DragEdit(map, lastX, lastY, wParam, lParam, &TslDx8Edit::TslDx8_Edit_Link);
@@ -225,9 +226,9 @@ void TslDx8App::TslDx8_Cursor_Step(TslDx8MapRecord* map, int8_t direction, uint8
     TslMapHeader& h = map->header;
     const int32_t block = h.blockSize, fifth = block / 5;
     for (int axis : {0, 2})
-        if (h.mapOffset[axis] < fifth) StoreShared(h.mapOffset[axis], 0);   // snap a small remainder away
+        if (h.mapOffset[axis] < fifth) StoreShared(h.mapOffset[axis], 0); // snap a small remainder away
     if (direction >= 0) cursorStepBits |= static_cast<uint8_t>(direction);
-    if (cursorStepLast >= 0 && direction < 0) {   // the first tick or finish after a request only records itself
+    if (cursorStepLast >= 0 && direction < 0) { // the first tick or finish after a request only records itself
         cursorStepLast = direction;
         return;
     }

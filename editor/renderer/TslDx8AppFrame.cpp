@@ -26,7 +26,7 @@ namespace EditMode {
 constexpr uint16_t Link = 2, Transform = 4;
 }
 
-constexpr float kHalfPicture = 10;               // half size of a letter or icon before scaling
+constexpr float kHalfPicture = 10; // half size of a letter or icon before scaling
 constexpr D3DCOLOR kOpaqueWhite = 0xFFFFFFFF;
 
 // A header colour stored as R, G, B, A bytes.
@@ -40,7 +40,7 @@ struct Point {
     void Add(const int16_t (&v)[3]) { x += v[0], y += v[1], z += v[2]; }
 };
 
-}  // namespace
+} // namespace
 
 bool TslDx8App::TslDx8_Overlay_Load(HMODULE module)
 {
@@ -77,15 +77,15 @@ bool TslDx8App::TslDx8_Frame_Render(TslDx8MapRecord* map)
     if (!TslDx8_Scene_Begin(clear)) return false;
     TslDx8_World_Reset();
 
-    light.Direction = {-eye[0], -eye[1], -eye[2]};   // a head light: from the camera toward the focus point
+    light.Direction = {-eye[0], -eye[1], -eye[2]}; // a head light: from the camera toward the focus point
     device->SetLight(0, &light);
     device->LightEnable(0, TRUE);
     device->SetTexture(0, nullptr);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 
-    const float s = h.focusDistance / 300.0f / 2.0f;      // scale of the letters and icons
-    const float a = h.focusDistance / 300.0f * 100.0f;    // half length of the axes
+    const float s = h.focusDistance / 300.0f / 2.0f;   // scale of the letters and icons
+    const float a = h.focusDistance / 300.0f * 100.0f; // half length of the axes
     if (h.viewFlags & ViewFlag::EditCursor) DrawEditCursor(h, s, a);
     if (h.viewFlags & ViewFlag::Grid) DrawGrid(h);
     if ((h.viewFlags & ViewFlag::IconCursor) && blinkCount.load(std::memory_order_relaxed) != 0)
@@ -138,10 +138,10 @@ void TslDx8App::DrawGrid(const TslMapHeader& h)
         for (int32_t j = firstCol; j <= lastCol; ++j) {
             const int16_t x = static_cast<int16_t>(j * b - offsetX);
             const float x0 = at(x - half), x1 = at(x + half), z0 = at(z - half), z1 = at(z + half);
-            TslDx8_Line_Draw(x0, y, z0, x1, y, z0, colour);   // P0-P1
-            TslDx8_Line_Draw(x1, y, z0, x1, y, z1, colour);   // P1-P3
-            TslDx8_Line_Draw(x0, y, z0, x0, y, z1, colour);   // P0-P2
-            TslDx8_Line_Draw(x0, y, z1, x1, y, z1, colour);   // P2-P3
+            TslDx8_Line_Draw(x0, y, z0, x1, y, z0, colour); // P0-P1
+            TslDx8_Line_Draw(x1, y, z0, x1, y, z1, colour); // P1-P3
+            TslDx8_Line_Draw(x0, y, z0, x0, y, z1, colour); // P0-P2
+            TslDx8_Line_Draw(x0, y, z1, x1, y, z1, colour); // P2-P3
         }
     }
 }

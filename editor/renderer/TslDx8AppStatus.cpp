@@ -19,7 +19,7 @@ namespace {
 #ifdef SB_SETTEXTA
 constexpr UINT kSetPartText = SB_SETTEXTA;
 #else
-constexpr UINT kSetPartText = WM_USER + 1;   // SB_SETTEXTA: wParam the part (no drawing flags), lParam the text
+constexpr UINT kSetPartText = WM_USER + 1; // SB_SETTEXTA: wParam the part (no drawing flags), lParam the text
 #endif
 
 // The four texts; a null buffer is skipped.
@@ -45,8 +45,8 @@ struct Texts {
 int CameraValue(float value)
 {
     if (std::isnan(value)) return 0;
-    const double held = std::clamp<double>(std::trunc(value), std::numeric_limits<int32_t>::min(),
-                                           std::numeric_limits<int32_t>::max());
+    const double held =
+        std::clamp<double>(std::trunc(value), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     return static_cast<int16_t>(static_cast<int32_t>(held));
 }
 
@@ -61,9 +61,12 @@ const char* const kTransFormats[3] = {"Trans-X[%d] [←,→]", "Trans-Y[%d] [Hom
 const char* const kScaleFormats[3] = {"Scale-X[%f] [←,→]", "Scale-Y[%f] [Home, End]", "Scale-Z[%f] [↑,↓]"};
 const char* const kAngleFormats[3] = {"Rad-X[%d] [←,→]", "Rad-Y[%d] [Home, End]", "Rad-Z[%d] [↑,↓]"};
 
-bool IsCorner(int32_t corner) { return corner >= 0 && corner <= 3; }
+bool IsCorner(int32_t corner)
+{
+    return corner >= 0 && corner <= 3;
+}
 
-}  // namespace
+} // namespace
 
 void TslDx8App::TslDx8_Status_GetText(const TslDx8MapRecord* map, char* text0, char* text1, char* text2, char* text3)
 {
@@ -71,7 +74,7 @@ void TslDx8App::TslDx8_Status_GetText(const TslDx8MapRecord* map, char* text0, c
     for (char* t : out.t)
         if (t) t[0] = '\0';
     if (!map) return;
-    std::lock_guard lock(inputMutex_);   // no drag changes the map while the texts read it
+    std::lock_guard lock(inputMutex_); // no drag changes the map while the texts read it
     const TslMapHeader& h = map->header;
     const int32_t z = LoadShared(h.mapPos[2]), x = LoadShared(h.mapPos[0]);
     const TslBlock* cell = tsledit::CellAt(*map, x, z);
@@ -105,10 +108,14 @@ void TslDx8App::TslDx8_Status_GetText(const TslDx8MapRecord* map, char* text0, c
     case 3:
         out.Format(0, "Block[z:%d, x:%d] [%d]", z, x, k);
         if (!selected) break;
-        if (selected->kind == TslKind::TEXTURE) Widen(selected->texture.offset, v);
-        else if (selected->kind == TslKind::MESH) Widen(selected->mesh.position, v);
-        else if (selected->kind == TslKind::CHARA) Widen(selected->chara.position, v);
-        else break;
+        if (selected->kind == TslKind::TEXTURE)
+            Widen(selected->texture.offset, v);
+        else if (selected->kind == TslKind::MESH)
+            Widen(selected->mesh.position, v);
+        else if (selected->kind == TslKind::CHARA)
+            Widen(selected->chara.position, v);
+        else
+            break;
         out.Values(kOffsetFormats, v);
         break;
     case 4:
@@ -126,10 +133,14 @@ void TslDx8App::TslDx8_Status_GetText(const TslDx8MapRecord* map, char* text0, c
     case 5:
         if (!selected) break;
         out.Format(0, "Block[z:%d, x:%d] [%d] [%d]", z, x, k, c);
-        if (selected->kind == TslKind::TEXTURE) Widen(selected->texture.angle, v);
-        else if (selected->kind == TslKind::MESH) Widen(selected->mesh.angle, v);
-        else if (selected->kind == TslKind::CHARA) Widen(selected->chara.angle, v);
-        else break;
+        if (selected->kind == TslKind::TEXTURE)
+            Widen(selected->texture.angle, v);
+        else if (selected->kind == TslKind::MESH)
+            Widen(selected->mesh.angle, v);
+        else if (selected->kind == TslKind::CHARA)
+            Widen(selected->chara.angle, v);
+        else
+            break;
         out.Values(kAngleFormats, v);
         break;
     default:

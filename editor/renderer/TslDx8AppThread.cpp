@@ -10,11 +10,11 @@ namespace Command {
 constexpr uint8_t Run = 0, Pause = 1, Quit = 2;
 }
 
-}  // namespace
+} // namespace
 
 void TslDx8App::WakeRenderThread()
 {
-    std::lock_guard lock(threadMutex_);   // a waiter between its check and its wait cannot miss the wake
+    std::lock_guard lock(threadMutex_); // a waiter between its check and its wait cannot miss the wake
     renderWake_.notify_one();
 }
 
@@ -34,7 +34,7 @@ void TslDx8App::TslDx8_Thread_Redraw()
 void TslDx8App::TslDx8_Thread_Pause()
 {
     if (!threadRunning.load()) return;
-    pausedAck.store(0);   // before the command: a stale acknowledgement cannot end the wait
+    pausedAck.store(0); // before the command: a stale acknowledgement cannot end the wait
     threadCommand.store(Command::Pause);
     std::unique_lock lock(threadMutex_);
     renderWake_.notify_one();
@@ -71,7 +71,7 @@ bool TslDx8App::TslDx8_Input_Store(uint32_t wParam, uint32_t lParam)
     if (pointerPending.load()) return false;
     pointerWParam = wParam;
     pointerLParam = lParam;
-    pointerPending.store(1);   // after the words: the render thread reads them once it sees the flag
+    pointerPending.store(1); // after the words: the render thread reads them once it sees the flag
     TslDx8_Thread_Redraw();
     return true;
 }
@@ -81,9 +81,9 @@ void TslDx8App::WaitForWork(uint8_t command)
     std::unique_lock lock(threadMutex_);
     renderWake_.wait(lock, [&] {
         if (threadCommand.load() != command) return true;
-        if (command == Command::Run)   // a frame, a pointer event, or a resume asking for one more turn
+        if (command == Command::Run) // a frame, a pointer event, or a resume asking for one more turn
             return redrawRequest.load() != 0 || pointerPending.load() != 0 || resumedAck.load() == 0;
-        if (command == Command::Pause) return pausedAck.load() == 0;   // another pause: acknowledge it again
+        if (command == Command::Pause) return pausedAck.load() == 0; // another pause: acknowledge it again
         return false;
     });
 }

@@ -33,7 +33,7 @@ MapBuilder Grid(int col = 2, int row = 2)
 }
 
 class DragTest : public ::testing::Test {
-protected:
+  protected:
     DragTest() { app.TslDx8_Map_Init(&doc); }
     ~DragTest() override { Tsl_Func_Delete(&doc); }
     void Use(const MapBuilder& map)
@@ -98,7 +98,7 @@ TEST_F(DragTest, FocusMoveStepsByOneOrFiveDegreesAndUnitsByButtonDirectionAndCon
         EXPECT_EQ(doc.header.focusAngleV, c.v);
         EXPECT_EQ(doc.header.focusAngleH, c.h);
         EXPECT_EQ(doc.header.focusDistance, c.distance);
-        EXPECT_EQ(lastX, 100 + c.dx);   // the new last position, pressed button or not
+        EXPECT_EQ(lastX, 100 + c.dx); // the new last position, pressed button or not
         EXPECT_EQ(lastY, 100 + c.dy);
     }
 }
@@ -114,20 +114,20 @@ TEST_F(DragTest, DispatchAppliesTheEventOfTheMapsModeShowsTheBlinkAndSetsTheCame
         EXPECT_TRUE(app.TslDx8_Input_Dispatch());
         EXPECT_EQ(app.pointerPending.load(), 0);
     };
-    dispatch(0, kNone, 20);   // changes nothing: no blink, no camera
+    dispatch(0, kNone, 20); // changes nothing: no blink, no camera
     EXPECT_EQ(app.blinkCount.load(), 0);
     EXPECT_EQ(app.eye[2], 0.0f);
     EXPECT_EQ(app.pointerLastX, 20);
 
-    dispatch(0, kLeft, 20);   // a pressed button without movement
+    dispatch(0, kLeft, 20); // a pressed button without movement
     EXPECT_EQ(app.blinkCount.load(), 2);
-    EXPECT_NEAR(app.eye[2], 500 * 0.5f, 0.01f);   // distance x cos 45 x cos 45
+    EXPECT_NEAR(app.eye[2], 500 * 0.5f, 0.01f); // distance x cos 45 x cos 45
 
     app.blinkCount = 0;
-    dispatch(9, kLeft, 90);   // no such mode: nothing runs
+    dispatch(9, kLeft, 90); // no such mode: nothing runs
     EXPECT_EQ(app.blinkCount.load(), 0);
     EXPECT_EQ(app.pointerLastX, 20);
-    dispatch(3, kLeft, 25);   // offset edit of an empty map: entered all the same
+    dispatch(3, kLeft, 25); // offset edit of an empty map: entered all the same
     EXPECT_EQ(app.blinkCount.load(), 2);
     EXPECT_EQ(app.pointerLastX, 25);
 }
@@ -138,7 +138,7 @@ TEST_F(DragTest, MapMoveSmallStepsAreCarriedToTheBlockBoundaryByTimerTicks)
 {
     Use(Grid(1, 1));
     EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Map, kLeft, 10, 0));
-    EXPECT_EQ(Offset(), "1:20 1:0");   // a fifth of the block at once
+    EXPECT_EQ(Offset(), "1:20 1:0"); // a fifth of the block at once
     std::vector<std::string> ticks;
     for (int tick = 0; tick < 6; ++tick) {
         app.TslDx8_Cursor_Step(&doc, -1, 0);
@@ -148,10 +148,10 @@ TEST_F(DragTest, MapMoveSmallStepsAreCarriedToTheBlockBoundaryByTimerTicks)
     EXPECT_EQ(ticks, (std::vector<std::string>{"1:20 1:0", "1:40 1:0", "1:60 1:0", "1:80 1:0", "2:0 1:0", "2:0 1:0"}));
     EXPECT_EQ(app.cursorStepBits, 0);
 
-    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Map, kLeft, 0, -10));   // up: toward +Z
+    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Map, kLeft, 0, -10)); // up: toward +Z
     EXPECT_EQ(Offset(), "2:0 1:20");
-    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Map, kLeft, -50, 0));   // large: a whole block toward -X
-    EXPECT_EQ(Offset(), "1:0 2:20");   // a fast step moves the pending Z step by a whole block too
+    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Map, kLeft, -50, 0)); // large: a whole block toward -X
+    EXPECT_EQ(Offset(), "1:0 2:20"); // a fast step moves the pending Z step by a whole block too
     EXPECT_EQ(app.cursorStepBits, 8);
 }
 
@@ -162,7 +162,7 @@ TEST_F(DragTest, MapMoveRightButtonRaisesAndLowersTheFocusPoint)
     EXPECT_EQ(doc.header.mapOffset[1], 1);
     EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Map, kRight, 0, 60));
     EXPECT_EQ(doc.header.mapOffset[1], -4);
-    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Map, kRight, 30, 0));   // horizontal: no part for the right button
+    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Map, kRight, 30, 0)); // horizontal: no part for the right button
     EXPECT_EQ(Offset(), "2:0 2:0");
     app.dragConstraint = 1;
     EXPECT_FALSE(Move(&TslDx8App::TslDx8_Drag_Map, kRight, 0, -10));
@@ -181,18 +181,18 @@ TEST_F(DragTest, CursorStepFinishTakesUpToThreeFifthsAndFastStepsEndOnABoundary)
 {
     Use(Grid(1, 1));
     app.TslDx8_Cursor_Step(&doc, 1, 0);
-    app.TslDx8_Cursor_Step(&doc, -2, 0);   // straight after the request: only recorded
+    app.TslDx8_Cursor_Step(&doc, -2, 0); // straight after the request: only recorded
     EXPECT_EQ(Offset(), "1:20 1:0");
     app.TslDx8_Cursor_Step(&doc, -2, 0);
     EXPECT_EQ(Offset(), "1:80 1:0");
     app.TslDx8_Cursor_Step(&doc, -2, 0);
-    EXPECT_EQ(Offset(), "2:0 1:0");   // the boundary ends the step
+    EXPECT_EQ(Offset(), "2:0 1:0"); // the boundary ends the step
 
     app.TslDx8_Cursor_Step(&doc, 8, 1);
     EXPECT_EQ(Offset(), "2:0 2:0");
     EXPECT_EQ(app.cursorStepBits, 0);
 
-    doc.header.mapOffset[0] = 15;   // less than a fifth: snapped away before stepping
+    doc.header.mapOffset[0] = 15; // less than a fifth: snapped away before stepping
     app.TslDx8_Cursor_Step(&doc, 4, 0);
     EXPECT_EQ(Offset(), "2:0 1:80");
 }
@@ -218,12 +218,11 @@ TEST_F(DragTest, EditDragsMoveAlongXZWithTheLeftButtonAndYWithTheRight)
         app.dragConstraint = 0;
         int16_t* v = m.field(At(2, 2));
         const std::vector<int> start = {v[0], v[1], v[2]};
-        EXPECT_TRUE(Move(m.drag, kLeft, 10, 0));    // right: +X by 1
-        EXPECT_TRUE(Move(m.drag, kLeft, 0, -60));   // up, large: +Z by 10
-        EXPECT_TRUE(Move(m.drag, kRight, 0, 5));    // down: -Y by 1
-        EXPECT_EQ((std::vector<int>{v[0] - start[0], v[1] - start[1], v[2] - start[2]}),
-                  (std::vector<int>{1, -1, 10}));
-        app.dragConstraint = 2;   // vertical only
+        EXPECT_TRUE(Move(m.drag, kLeft, 10, 0));  // right: +X by 1
+        EXPECT_TRUE(Move(m.drag, kLeft, 0, -60)); // up, large: +Z by 10
+        EXPECT_TRUE(Move(m.drag, kRight, 0, 5));  // down: -Y by 1
+        EXPECT_EQ((std::vector<int>{v[0] - start[0], v[1] - start[1], v[2] - start[2]}), (std::vector<int>{1, -1, 10}));
+        app.dragConstraint = 2; // vertical only
         EXPECT_TRUE(Move(m.drag, kLeft, 80, 0));
         EXPECT_EQ(v[0] - start[0], 1);
     }
@@ -233,26 +232,26 @@ TEST_F(DragTest, AngleDragTurnsYAndZHorizontallyAndXVertically)
 {
     Use(Grid().Add(2, 2, fixture::MeshObject(0)));
     app.selObject = 0;
-    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Angle, kLeft, 10, 0));    // Y down by 1
-    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Angle, kLeft, 0, -10));   // X up by 1
-    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Angle, kRight, 60, 0));   // Z up by 10
+    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Angle, kLeft, 10, 0));  // Y down by 1
+    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Angle, kLeft, 0, -10)); // X up by 1
+    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Angle, kRight, 60, 0)); // Z up by 10
     EXPECT_EQ(Three(At(2, 2).mesh.angle), (std::vector<int>{1, 359, 10}));
-    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Angle, kRight, 0, -30));  // no vertical part for the right button
+    EXPECT_TRUE(Move(&TslDx8App::TslDx8_Drag_Angle, kRight, 0, -30)); // no vertical part for the right button
     EXPECT_EQ(Three(At(2, 2).mesh.angle), (std::vector<int>{1, 359, 10}));
 }
 
 TEST_F(DragTest, TransformScalesASelectedMeshOnlyWhenTheBlockHoldsAQuad)
 {
-    Use(Grid().Add(2, 2, fixture::MeshObject(0)));   // scale 100
+    Use(Grid().Add(2, 2, fixture::MeshObject(0))); // scale 100
     app.selObject = 0;
     EXPECT_FALSE(Move(&TslDx8App::TslDx8_Drag_Transform, kLeft, 10, 0));
-    EXPECT_EQ(lastX, 100);   // not taken: the next event measures from the older position
+    EXPECT_EQ(lastX, 100); // not taken: the next event measures from the older position
     EXPECT_FALSE(Move(&TslDx8App::TslDx8_Drag_Link, kLeft, 10, 0));
     EXPECT_EQ(At(2, 2).mesh.scale[0], 100.0);
 
     Use(Grid().Add(2, 2, fixture::MeshObject(0)).Add(2, 2, fixture::FloorQuad(0)));
     EXPECT_TRUE(app.TslDx8_Drag_Transform(&doc, &lastX, &lastY, kLeft, Position(160, 100)));
-    EXPECT_DOUBLE_EQ(At(2, 2).mesh.scale[0], 100.0 + 10 * double{0.1f});   // 60 pixels: a large step
+    EXPECT_DOUBLE_EQ(At(2, 2).mesh.scale[0], 100.0 + 10 * double{0.1f}); // 60 pixels: a large step
 }
 
 TEST_F(DragTest, APositionCapturedLeftOfOrAboveTheWindowMovesByItsRealSmallAmount)
@@ -261,10 +260,10 @@ TEST_F(DragTest, APositionCapturedLeftOfOrAboveTheWindowMovesByItsRealSmallAmoun
     app.selObject = 0;
     lastX = 2, lastY = 3;
     EXPECT_TRUE(app.TslDx8_Drag_Offset(&doc, &lastX, &lastY, kLeft, Position(-3, 3)));
-    EXPECT_EQ(Three(At(2, 2).texture.offset), (std::vector<int>{-1, 0, 0}));   // 5 pixels to the left
+    EXPECT_EQ(Three(At(2, 2).texture.offset), (std::vector<int>{-1, 0, 0})); // 5 pixels to the left
     EXPECT_EQ(lastX, -3);
     EXPECT_TRUE(app.TslDx8_Drag_Offset(&doc, &lastX, &lastY, kLeft, Position(-3, -20)));
-    EXPECT_EQ(Three(At(2, 2).texture.offset), (std::vector<int>{-1, 0, 1}));   // 23 pixels up
+    EXPECT_EQ(Three(At(2, 2).texture.offset), (std::vector<int>{-1, 0, 1})); // 23 pixels up
 }
 
-}  // namespace
+} // namespace

@@ -46,13 +46,13 @@ MapBuilder Grid()
 }
 
 class FrameDrawTest : public ::testing::Test {
-protected:
+  protected:
     FrameDrawTest() : window_(kSize, kSize) {}
     void SetUp() override
     {
         ASSERT_GE(app.TslDx8_Device_Init(window_.Handle()), 0);
         app.TslDx8_ViewRect_Set(RECT{0, 0, kSize, kSize});
-        app.TslDx8_View_Set(0, 0, 7);   // no culling
+        app.TslDx8_View_Set(0, 0, 7); // no culling
         app.TslDx8_Map_Init(&doc);
     }
     void TearDown() override
@@ -151,11 +151,11 @@ TEST_F(FrameDrawTest, GridAndEditCursorInTheirColoursOverTheClearColour)
     ASSERT_TRUE(app.TslDx8_Frame_Render(&doc));
     const uint32_t clear = 0xFF000040, yellow = 0xFFFFFF00, cyan = 0xFF00FFFF;
     EXPECT_TRUE(ColorNear(PixelAt(25, 0, 25), clear)) << Hex(PixelAt(25, 0, 25));
-    EXPECT_TRUE(LineNear(50, 0, 25, yellow));     // the right edge of the focus block
-    EXPECT_TRUE(LineNear(-150, 0, -75, yellow));  // an edge of a neighbour
-    EXPECT_TRUE(LineNear(120, 0, 0, cyan));       // the X axis (166 long at distance 500)
-    EXPECT_TRUE(LineNear(0, 0, -120, cyan));      // the Z axis
-    EXPECT_FALSE(LineNear(350, 0, 25, yellow));   // past the grid's edge: no square
+    EXPECT_TRUE(LineNear(50, 0, 25, yellow));    // the right edge of the focus block
+    EXPECT_TRUE(LineNear(-150, 0, -75, yellow)); // an edge of a neighbour
+    EXPECT_TRUE(LineNear(120, 0, 0, cyan));      // the X axis (166 long at distance 500)
+    EXPECT_TRUE(LineNear(0, 0, -120, cyan));     // the Z axis
+    EXPECT_FALSE(LineNear(350, 0, 25, yellow));  // past the grid's edge: no square
 
     doc.header.viewFlags = 0;
     ASSERT_TRUE(app.TslDx8_Frame_Render(&doc));
@@ -167,11 +167,11 @@ TEST_F(FrameDrawTest, TheLinkIconShowsOverTheSelectedCornerWhileTheBlinkIsOn)
 {
     ASSERT_TRUE(app.TslDx8_Overlay_Load(nullptr));
     Use(Grid().Add(2, 2, fixture::FloorQuad(0)).Header([](TslMapHeader& h) { h.editMode = 2; }), 4);
-    app.selCorner = 0;   // (-50, 0, -50)
+    app.selCorner = 0; // (-50, 0, -50)
     const float s = 500.0f / 600;
     app.blinkCount = 1;
     ASSERT_TRUE(app.TslDx8_Frame_Render(&doc));
-    const uint32_t icon = PixelAt(-50, 10 * s, -50);   // the icon's centre, its lower edge on the corner
+    const uint32_t icon = PixelAt(-50, 10 * s, -50); // the icon's centre, its lower edge on the corner
     EXPECT_TRUE(ColorNear(icon, 0xFFFFFF00, 40)) << Hex(icon);
 
     app.blinkCount = 0;
@@ -179,4 +179,4 @@ TEST_F(FrameDrawTest, TheLinkIconShowsOverTheSelectedCornerWhileTheBlinkIsOn)
     EXPECT_TRUE(ColorNear(PixelAt(-50, 10 * s, -50), 0xFF000040)) << Hex(PixelAt(-50, 10 * s, -50));
 }
 
-}  // namespace
+} // namespace

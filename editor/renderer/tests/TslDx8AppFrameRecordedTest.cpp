@@ -24,8 +24,8 @@ namespace {
 
 // One draw of the frame: an overlay line, a picture (letter or icon), or the screen rectangle.
 struct Shape {
-    std::string kind;          // "line", "picture", "rect"
-    std::vector<float> v;      // the vertices' floats, colours as bits
+    std::string kind;     // "line", "picture", "rect"
+    std::vector<float> v; // the vertices' floats, colours as bits
     D3DMATRIX world;
     bool textured;
     D3DCOLOR Colour() const
@@ -60,7 +60,7 @@ D3DXMATRIX Placement(float s, float rx, float ry, const std::vector<float>& t)
 }
 
 class FrameRecordedTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         RecordingDirect3D::next = &d3d_;
@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        for (TslDx8Texture& slot : app.overlayTextures) slot.texture = nullptr;   // stubs: not released
+        for (TslDx8Texture& slot : app.overlayTextures) slot.texture = nullptr; // stubs: not released
         Tsl_Func_Delete(&doc);
         RecordingDirect3D::next = nullptr;
     }
@@ -107,7 +107,9 @@ protected:
             if (fvf.empty() && call->rfind("FVF ", 0) == 0) fvf = *call;
             if (texture.empty() && call->rfind("Texture ", 0) == 0) texture = *call;
         }
-        const std::string kind = log.calls.back() == "Draw LINELIST 1" ? "line" : fvf == "FVF 0x142" ? "picture" : "rect";
+        const std::string kind = log.calls.back() == "Draw LINELIST 1" ? "line"
+                                 : fvf == "FVF 0x142"                  ? "picture"
+                                                                       : "rect";
         shapes_.push_back({kind, log.draws.back(), log.world, texture == "Texture set"});
     }
 
@@ -132,9 +134,9 @@ TEST_F(FrameRecordedTest, StepsInOrderWithTheClearColoursAlphaAt200)
                                         "Texture none", "RS LIGHTING 0", "RS ALPHABLENDENABLE 0"}));
     EXPECT_EQ(std::vector<std::string>(log.calls.end() - 2, log.calls.end()),
               (std::vector<std::string>{"EndScene", "Present"}));
-    ASSERT_EQ(shapes_.size(), 1u);   // no overlay: the field (nothing loaded) and the empty screen rectangle
+    ASSERT_EQ(shapes_.size(), 1u); // no overlay: the field (nothing loaded) and the empty screen rectangle
     EXPECT_EQ(shapes_[0].kind, "rect");
-    EXPECT_EQ(app.light.Direction.x, -app.eye[0]);   // the head light looks from the eye to the focus point
+    EXPECT_EQ(app.light.Direction.x, -app.eye[0]); // the head light looks from the eye to the focus point
     EXPECT_EQ(app.light.Direction.z, -app.eye[2]);
 
     log.failing = {"BeginScene"};
@@ -147,18 +149,18 @@ TEST_F(FrameRecordedTest, OverlayPicturesSetLinearModulatedUnlitStatesAndDrawABi
 {
     log.Clear();
     EXPECT_TRUE(app.TslDx8_Overlay_Draw(1, 2, 3, 10, 20, 30, 2, 2, 2, 10, 10, 0xFF00FF00, &app.overlayTextures[0]));
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"TSS MIPFILTER 2", "TSS MAGFILTER 2", "TSS MINFILTER 2",
-                                                   "TSS COLOROP 4", "TSS COLORARG1 2", "TSS COLORARG2 0",
-                                                   "RS LIGHTING 0", "Texture none", "FVF 0x142", "Transform WORLD",
-                                                   "Draw TRIANGLELIST 2"}));
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"TSS MIPFILTER 2", "TSS MAGFILTER 2", "TSS MINFILTER 2", "TSS COLOROP 4",
+                                        "TSS COLORARG1 2", "TSS COLORARG2 0", "RS LIGHTING 0", "Texture none",
+                                        "FVF 0x142", "Transform WORLD", "Draw TRIANGLELIST 2"}));
 }
 
 TEST_F(FrameRecordedTest, EditCursorAxesAndLettersSeenFromBothSides)
 {
     Use(MapBuilder(), 1);
-    app.overlayTextures[0].texture = &stub_;   // only X has a bitmap: Y and Z are drawn untextured
+    app.overlayTextures[0].texture = &stub_; // only X has a bitmap: Y and Z are drawn untextured
     Frame();
-    const D3DCOLOR cursor = 0xC800C8C8;   // the default cursorColor 0, 200, 200, 200
+    const D3DCOLOR cursor = 0xC800C8C8; // the default cursorColor 0, 200, 200, 200
     const std::vector<Shape> lines = Of("line"), pictures = Of("picture");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].Ends(), (std::vector<float>{-200, 0, 0, 200, 0, 0}));
@@ -173,7 +175,7 @@ TEST_F(FrameRecordedTest, EditCursorAxesAndLettersSeenFromBothSides)
         EXPECT_TRUE(SameMatrix(pictures[i].world, Placement(1, i < 3 ? -30.0f : 150.0f, 40, ends[i % 3])));
         EXPECT_EQ(pictures[i].textured, i % 3 == 0);
         EXPECT_EQ(pictures[i].Colour(), 0xFFFFFFFFu);
-        EXPECT_EQ(pictures[i].v[0], 10.0f);   // half size 10
+        EXPECT_EQ(pictures[i].v[0], 10.0f); // half size 10
     }
     EXPECT_EQ(shapes_.back().kind, "rect");
     // The field after them is minified as on a fresh device: point, no mipmaps.
@@ -199,7 +201,7 @@ TEST_F(FrameRecordedTest, GridSquaresOnlyForTheCellsOfTheWindowInsideTheGrid)
         int16_t block, reach;
         int16_t offset[3];
         size_t cells;
-        std::vector<float> firstCell;   // P0 and P3 of the first square drawn
+        std::vector<float> firstCell; // P0 and P3 of the first square drawn
     } cases[] = {
         {"window past the left and top", 4, 3, 0, 1, 100, 1, {10, 5, 20}, 6, {-60, 5, -170, 40, 5, -70}},
         {"window inside", 9, 9, 4, 4, 100, 2, {0, 0, 0}, 25, {-250, 0, -250, -150, 0, -150}},
@@ -214,18 +216,19 @@ TEST_F(FrameRecordedTest, GridSquaresOnlyForTheCellsOfTheWindowInsideTheGrid)
             h.mapPos[0] = static_cast<int16_t>(c.col), h.mapPos[2] = static_cast<int16_t>(c.row);
             std::memcpy(h.mapOffset, c.offset, sizeof c.offset);
             h.dispBlocks[0] = h.dispBlocks[2] = c.reach;
-        }), 2);
+        }),
+            2);
         Frame();
         const std::vector<Shape> lines = Of("line");
         ASSERT_EQ(lines.size(), 4 * c.cells);
-        for (const Shape& line : lines) EXPECT_EQ(line.Colour(), 0xC8C8C8C8u);   // the default gridColor
+        for (const Shape& line : lines) EXPECT_EQ(line.Colour(), 0xC8C8C8C8u); // the default gridColor
         if (c.cells == 0) continue;
         const std::vector<float>& f = c.firstCell;
         const float p0[3] = {f[0], f[1], f[2]}, p3[3] = {f[3], f[4], f[5]};
-        EXPECT_EQ(lines[0].Ends(), (std::vector<float>{p0[0], p0[1], p0[2], p3[0], p0[1], p0[2]}));   // P0-P1
-        EXPECT_EQ(lines[1].Ends(), (std::vector<float>{p3[0], p0[1], p0[2], p3[0], p0[1], p3[2]}));   // P1-P3
-        EXPECT_EQ(lines[2].Ends(), (std::vector<float>{p0[0], p0[1], p0[2], p0[0], p0[1], p3[2]}));   // P0-P2
-        EXPECT_EQ(lines[3].Ends(), (std::vector<float>{p0[0], p0[1], p3[2], p3[0], p0[1], p3[2]}));   // P2-P3
+        EXPECT_EQ(lines[0].Ends(), (std::vector<float>{p0[0], p0[1], p0[2], p3[0], p0[1], p0[2]})); // P0-P1
+        EXPECT_EQ(lines[1].Ends(), (std::vector<float>{p3[0], p0[1], p0[2], p3[0], p0[1], p3[2]})); // P1-P3
+        EXPECT_EQ(lines[2].Ends(), (std::vector<float>{p0[0], p0[1], p0[2], p0[0], p0[1], p3[2]})); // P0-P2
+        EXPECT_EQ(lines[3].Ends(), (std::vector<float>{p0[0], p0[1], p3[2], p3[0], p0[1], p3[2]})); // P2-P3
         if (c.block == 20000) {
             EXPECT_EQ(lines[8].Ends()[0], 30000.0f);
             EXPECT_EQ(lines[8].Ends()[3], -15536.0f);
@@ -244,7 +247,7 @@ TEST_F(FrameRecordedTest, IconCursorSitsOnTheLinkCornerOrTheSelectedObject)
         uint16_t mode;
         std::vector<TslBlockObject> objects;
         int selected, blink, col;
-        std::vector<float> at;   // empty: no icon
+        std::vector<float> at; // empty: no icon
     } cases[] = {
         // Start (-10, 10, -20): minus the focus point's offset, lifted by 10 x scale; the height 7 added last.
         {"link: the first quad's corner 3 (50, 0, 50) plus its offset", 2, {mesh, quad}, 0, 1, 1, {41, 19, 33}},
@@ -259,8 +262,8 @@ TEST_F(FrameRecordedTest, IconCursorSitsOnTheLinkCornerOrTheSelectedObject)
         {"offset edit has no icon", 3, {quad}, 0, 1, 1, {}},
         {"the cursor outside the grid", 2, {quad}, 0, 1, 3, {}},
     };
-    app.overlayTextures[3].texture = &stub_;   // IDB_LINK
-    app.overlayTextures[4].texture = &stub_;   // IDB_TRANSFORMATION
+    app.overlayTextures[3].texture = &stub_; // IDB_LINK
+    app.overlayTextures[4].texture = &stub_; // IDB_TRANSFORMATION
     app.selCorner = 3;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,7 +288,7 @@ TEST_F(FrameRecordedTest, IconCursorSitsOnTheLinkCornerOrTheSelectedObject)
         EXPECT_TRUE(SameMatrix(pictures[1].world, Placement(1, 150, 40, c.at)));
         for (const Shape& icon : pictures) {
             EXPECT_TRUE(icon.textured);
-            EXPECT_EQ(icon.Colour(), 0xC8FFFFFFu);   // the default iconColor 255, 255, 255, 200
+            EXPECT_EQ(icon.Colour(), 0xC8FFFFFFu); // the default iconColor 255, 255, 255, 200
         }
     }
 }
@@ -306,4 +309,4 @@ TEST_F(FrameRecordedTest, OverlayLoadStopsAtTheFirstBitmapThatFails)
     for (const TslDx8Texture& slot : app.overlayTextures) EXPECT_EQ(slot.texture, nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -37,13 +37,13 @@ DWORD WINAPI RunLoop(LPVOID app)
 }
 
 class RenderThreadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         RecordingDirect3D::next = &d3d_;
         ASSERT_EQ(app.TslDx8_Device_Init(&window_), 0);
         app.TslDx8_Map_Init(&doc);
-        doc.header.viewFlags = 0;   // a frame of this empty map draws one thing: the empty screen rectangle
+        doc.header.viewFlags = 0; // a frame of this empty map draws one thing: the empty screen rectangle
         app.threadMap = &doc;
         log.afterDraw = [this] {
             std::lock_guard lock(drawnMutex_);
@@ -103,7 +103,7 @@ TEST_F(RenderThreadTest, CallsBeforeTheThreadStartsAndAfterItEndedReturnAtOnceAn
     Start();
     app.TslDx8_Thread_Quit();
     const std::string ended = handshake();
-    EXPECT_EQ(ended.substr(2), "002");   // not running, no request, quit
+    EXPECT_EQ(ended.substr(2), "002"); // not running, no request, quit
     app.TslDx8_Thread_Redraw();
     app.TslDx8_Thread_Pause();
     app.TslDx8_Thread_Resume();
@@ -119,11 +119,11 @@ TEST_F(RenderThreadTest, RedrawsRequestedWhilePausedGiveOneFrameAfterTheResume)
     for (int i = 0; i < 3; ++i) app.TslDx8_Thread_Redraw();
     EXPECT_EQ(Frames(), 0);
     app.TslDx8_Thread_Resume();
-    app.TslDx8_Thread_Pause();   // after the turn that drew
+    app.TslDx8_Thread_Pause(); // after the turn that drew
     EXPECT_EQ(Frames(), 1);
     EXPECT_EQ(log.calls.back(), "Present");
 
-    app.TslDx8_Thread_Resume();   // no request: no frame
+    app.TslDx8_Thread_Resume(); // no request: no frame
     app.TslDx8_Thread_Pause();
     EXPECT_EQ(Frames(), 1);
 }
@@ -136,7 +136,7 @@ TEST_F(RenderThreadTest, PausesDoNotNestAndAResumeWithoutAPauseTakesOneTurn)
     app.TslDx8_Thread_Pause();
     app.TslDx8_Thread_Resume();
     app.TslDx8_Thread_Redraw();
-    ASSERT_TRUE(WaitDrawn(1));   // running: the request is drawn without any further call
+    ASSERT_TRUE(WaitDrawn(1)); // running: the request is drawn without any further call
     app.TslDx8_Thread_Redraw();
     ASSERT_TRUE(WaitDrawn(2));
 }
@@ -169,14 +169,14 @@ TEST_F(RenderThreadTest, AnEventPendingAtAPauseIsAppliedBeforeTheAcknowledgement
         TslMapHeader seen;
         std::memcpy(&seen, &doc.header, sizeof seen);
 
-        ASSERT_TRUE(app.TslDx8_Input_Store(MK_LBUTTON, Position(2 * i, 0)));   // stays pending until the resume
+        ASSERT_TRUE(app.TslDx8_Input_Store(MK_LBUTTON, Position(2 * i, 0))); // stays pending until the resume
         app.TslDx8_Thread_Redraw();
-        app.TslDx8_Thread_Pause();   // a second pause is acknowledged again
+        app.TslDx8_Thread_Pause(); // a second pause is acknowledged again
         ASSERT_EQ(std::memcmp(&seen, &doc.header, sizeof seen), 0);
         ASSERT_EQ(app.pointerPending.load(), 1);
         ASSERT_EQ(Frames(), frames);
 
-        doc.header.focusAngleH = 44;   // the UI thread's own change; the resume applies the pending event
+        doc.header.focusAngleH = 44; // the UI thread's own change; the resume applies the pending event
         app.TslDx8_Thread_Resume();
     }
 }
@@ -185,30 +185,33 @@ TEST_F(RenderThreadTest, AMoveArrivingWhileTheSlotIsFullIsDroppedAndTheNextIsMea
 {
     Start();
     app.TslDx8_Thread_Pause();
-    EXPECT_TRUE(app.TslDx8_Input_Store(MK_LBUTTON, Position(3, 0)));   // stays pending while paused
+    EXPECT_TRUE(app.TslDx8_Input_Store(MK_LBUTTON, Position(3, 0))); // stays pending while paused
     EXPECT_FALSE(app.TslDx8_Input_Store(MK_LBUTTON, Position(100, 0)));
     EXPECT_EQ(doc.header.focusAngleH, 45.0f);
     app.TslDx8_Thread_Resume();
     app.TslDx8_Thread_Pause();
-    EXPECT_EQ(doc.header.focusAngleH, 46.0f);   // 3 pixels: a small step
+    EXPECT_EQ(doc.header.focusAngleH, 46.0f); // 3 pixels: a small step
     EXPECT_EQ(app.pointerLastX, 3);
 
     EXPECT_TRUE(app.TslDx8_Input_Store(MK_LBUTTON, Position(10, 0)));
     app.TslDx8_Thread_Resume();
     app.TslDx8_Thread_Pause();
-    EXPECT_EQ(doc.header.focusAngleH, 51.0f);   // 7 pixels from 3: a large step
+    EXPECT_EQ(doc.header.focusAngleH, 51.0f); // 7 pixels from 3: a large step
     EXPECT_EQ(app.blinkCount.load(), 2);
-    EXPECT_GE(Frames(), 1);   // each stored event asks for a frame
+    EXPECT_GE(Frames(), 1); // each stored event asks for a frame
 }
 
 // Map-move drags on the render thread and the 500 ms timer's steps on this thread move the same focus point, while
 // the frames draw the grid around it and the status bar reads it; the thread sanitizer checks the sharing.
 TEST_F(RenderThreadTest, CursorSteppingFromBothThreadsLandsOnABlockBoundary)
 {
-    fixture::OwnedMap grid = fixture::MapBuilder().Size(60, 3).Header([](TslMapHeader& h) {
-        h.editMode = 1;
-        h.viewFlags = 7;
-    }).Build();
+    fixture::OwnedMap grid = fixture::MapBuilder()
+                                 .Size(60, 3)
+                                 .Header([](TslMapHeader& h) {
+                                     h.editMode = 1;
+                                     h.viewFlags = 7;
+                                 })
+                                 .Build();
     ASSERT_TRUE(Tsl_Func_Copy(&doc, grid.get()));
     Start();
     char texts[4][TslDx8App::kStatusTextSize];
@@ -239,4 +242,4 @@ TEST(RenderThreadProc, RunsTheProgramObjectsLoopAndEndsWithCodeZero)
     CloseHandle(thread);
 }
 
-}  // namespace
+} // namespace
