@@ -3,31 +3,148 @@
 // editor's one renderer object g_App. It adds the render thread and the handshake through which the UI thread
 // pauses, resumes and ends it, the one-slot pointer mailbox from the UI thread to the render thread, the pointer
 // drag constraint and the overlay textures of the editor's frame.
+//
+// Threads: the UI thread runs the handshake calls, fills the pointer slot and changes the current map only while
+// the render thread is paused (or not started). The render thread draws frames on request and applies pointer
+// events to threadMap. Both sides block while they wait; the idle render thread uses no CPU. The cursor stepping
+// may be called from both threads: its calls are serialised. The status texts are read while no pointer event is
+// being applied. The position of the focus point (mapPos, mapOffset) is stored with relaxed atomic stores, as the
+// field renderer reads it.
+//
+// Sources: TslDx8AppThread.cpp (handshake and render loop), TslDx8AppFrame.cpp (frame and overlays),
+// TslDx8AppDrag.cpp (pointer drags and cursor stepping), TslDx8AppStatus.cpp (status bar texts),
+// TslDx8AppEntry.cpp (the thread entry over g_App).
 
 #include "TslDx8Edit.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 class TslDx8App : public TslDx8Edit {
-public:
+  public:
     // Handshake bytes and the drag constraint 0; no thread, no pending pointer event, empty overlay slots.
     TslDx8App();
+    // Releases nothing of its own: call TslDx8_Overlay_Release before the device goes.
     ~TslDx8App() override;
+
+    // ---- Render thread and handshake ----
+    // Redraw, Pause, Resume and Quit do nothing before the render thread's loop has started and after it has ended.
+
+    // UI thread. Requests one frame; several requests before the next frame give one frame.
+    void TslDx8_Thread_Redraw();
+    // UI thread. Stops the render thread between two turns and returns once it has stopped. An event pending in
+    // the pointer slot is applied before. Until the next resume the render thread touches nothing. Pauses do
+    // not nest: one resume ends any number of them.
+    void TslDx8_Thread_Pause();
+    // UI thread. Lets the render thread run and returns once it has run one turn.
+    void TslDx8_Thread_Resume();
+    // UI thread. Tells the render thread to leave its loop (drawing nothing more) and returns once it has left it.
+    void TslDx8_Thread_Quit();
+    // UI thread. Returns once the render thread's loop runs (at once when it does already).
+    void TslDx8_Thread_WaitStarted();
+    // Render thread. The render loop: draws threadMap when a frame was requested and applies pointer events until
+    // told to quit. Returns false when it ends.
+    bool TslDx8_Thread_Main();
+    // UI thread, for WM_MOUSEMOVE. Stores the event in the pointer slot when it is empty, then requests a frame:
+    // true. A full slot drops the event: false (the next event applied covers the movement).
+    bool TslDx8_Input_Store(uint32_t wParam, uint32_t lParam);
+
+    // ---- Frame with overlays (render thread) ----
+
+    // Loads the overlay bitmaps IDB_FONT_X, IDB_FONT_Y, IDB_FONT_Z, IDB_LINK and IDB_TRANSFORMATION of module into
+    // overlayTextures, in this order, stopping at the first that fails (it and the later slots stay empty): true
+    // when all five loaded. UI thread, before the render thread starts.
+    bool TslDx8_Overlay_Load(HMODULE module);
+    // Releases the five overlay textures. Call it before the device is released.
+    void TslDx8_Overlay_Release();
+    // Sets stage 0 to linear filtering and MODULATE texture x diffuse, turns lighting off, and draws the picture
+    // with TslDx8_Billboard_Draw (same arguments); its result. States are not restored.
+    bool TslDx8_Overlay_Draw(float tx, float ty, float tz, float rx, float ry, float rz, float sx, float sy, float sz,
+                             float halfWidth, float halfHeight, D3DCOLOR colour, const TslDx8Texture* slot);
+    // Draws one frame of map: the clear colour (bgColor with alpha 200), the head light, the overlays the map's
+    // viewFlags ask for (bit 0 the edit cursor with its axis letters, bit 1 the grid, bit 2 the icon cursor of the
+    // link and transform edit modes while the blink shows), the field, then presents. False, drawing nothing, when
+    // the scene cannot begin.
+    bool TslDx8_Frame_Render(TslDx8MapRecord* map);
+
+    // ---- Edit modes: pointer drags and cursor stepping ----
+
+    // Render thread. Applies the pending pointer event, if any, with the drag of threadMap's edit mode; when the
+    // drag changed something, recomputes the camera (focus move mode) and shows the blink (blinkCount 2). True.
+    bool TslDx8_Input_Dispatch();
+    // Render thread. Each drag measures the event's position (lParam: x in the low, y in the high 16 bits, both
+    // signed) from *lastX, *lastY and applies the steps of its mode for the buttons of wParam (MK_LBUTTON,
+    // MK_RBUTTON) that dragConstraint allows. True when a pressed button drove a part of the drag, even without
+    // movement. The position becomes the last position, except when the link and transform drags find no
+    // textured quad in the current block: they then answer false at once.
+    bool TslDx8_Drag_Focus(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam);
+    bool TslDx8_Drag_Map(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam);
+    bool TslDx8_Drag_Link(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam);
+    bool TslDx8_Drag_Offset(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam);
+    bool TslDx8_Drag_Transform(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam);
+    bool TslDx8_Drag_Angle(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam);
+    // UI and render thread. Moves the focus point in fifths of a block (a whole block when fast): direction 1 +X,
+    // 2 -X, 4 -Z, 8 +Z requests a step, -1 (the 500 ms timer) carries a pending step on by one fifth until the
+    // position lies on a block boundary, -2 finishes it by up to three fifths at once. The first -1 or -2 after a
+    // request only records itself.
+    void TslDx8_Cursor_Step(TslDx8MapRecord* map, int8_t direction, uint8_t fast);
+
+    // ---- Status bar texts (UI thread) ----
+
+    // Fills the four texts (CP932, buffers of kStatusTextSize bytes each) that describe the current block and the
+    // three values the map's edit mode changes, with the keys that change them. All four are empty when the
+    // current block lies outside the grid.
+    void TslDx8_Status_GetText(const TslDx8MapRecord* map, char* text0, char* text1, char* text2, char* text3);
+    // Sets the four texts of map as the texts of parts 0 to 3 of the status bar statusBar.
+    void TslDx8_Status_Send(HWND statusBar, const TslDx8MapRecord* map);
+    static constexpr size_t kStatusTextSize = 1024;
 
     // ---- Fields ----
 
-    uint8_t dragConstraint{};                  // 0 free, 1 horizontal only, 2 vertical only
-    TslDx8Texture overlayTextures[5]{};        // IDB_FONT_X, IDB_FONT_Y, IDB_FONT_Z, IDB_LINK, IDB_TRANSFORMATION
-    std::atomic<uint8_t> pausedAck{};          // render thread: 1 on each turn under the pause command
-    std::atomic<uint8_t> resumedAck{};         // render thread: 1 on each turn under the run command
-    std::atomic<uint8_t> threadRunning{};      // render thread: 1 from its loop's start until it leaves it
-    std::atomic<uint8_t> redrawRequest{};      // UI thread sets, render thread clears before it draws
-    std::atomic<uint8_t> threadCommand{};      // UI thread: 0 run, 1 pause, 2 quit
-    TslDx8MapRecord* threadMap{};              // what the render thread draws and drags; set before it starts
-    std::atomic<uint8_t> pointerPending{};     // 1 while the pointer slot holds an event not yet applied
-    int32_t pointerLastX{};                    // render thread: the last applied pointer position
+    std::atomic<uint8_t> dragConstraint{}; // 0 free, 1 horizontal only, 2 vertical only; set without a pause
+    TslDx8Texture overlayTextures[5]{};    // IDB_FONT_X, IDB_FONT_Y, IDB_FONT_Z, IDB_LINK, IDB_TRANSFORMATION
+    std::atomic<uint8_t> pausedAck{};      // render thread: 1 on each turn under the pause command
+    std::atomic<uint8_t> resumedAck{};     // render thread: 1 on each turn under the run command
+    std::atomic<uint8_t> threadRunning{};  // render thread: 1 from its loop's start until it leaves it
+    std::atomic<uint8_t> redrawRequest{};  // UI thread sets, render thread clears before it draws
+    std::atomic<uint8_t> threadCommand{};  // UI thread: 0 run, 1 pause, 2 quit
+    TslDx8MapRecord* threadMap{};          // what the render thread draws and drags; set before it starts
+    std::atomic<uint8_t> pointerPending{}; // 1 while the pointer slot holds an event not yet applied
+    int32_t pointerLastX{};                // render thread: the last applied pointer position
     int32_t pointerLastY{};
-    uint32_t pointerWParam{};                  // the slot: WM_MOUSEMOVE's button word and position word
+    uint32_t pointerWParam{}; // the slot: WM_MOUSEMOVE's button word and position word
     uint32_t pointerLParam{};
+    uint8_t cursorStepBits{}; // pending cursor step directions: 1 +X, 2 -X, 4 -Z, 8 +Z
+    int8_t cursorStepLast{};  // the direction of the previous cursor step call
+
+  private:
+    void WakeRenderThread();
+    void WakeUiThread();
+    // Render thread: blocks until the command is no longer command, or until there is work for it.
+    void WaitForWork(uint8_t command);
+    void DrawEditCursor(const TslMapHeader& h, float s, float a);
+    void DrawGrid(const TslMapHeader& h);
+    void DrawIconCursor(const TslDx8MapRecord& map, float s);
+    // The drag of the link, offset and transform edits over edit (one of TslDx8Edit's cursor-block edits).
+    template <typename Edit>
+    bool DragEdit(TslDx8MapRecord* map, int32_t* lastX, int32_t* lastY, uint32_t wParam, uint32_t lParam, Edit edit);
+    // Moves the focus point by (x, y, z) world units like Tsl_Func_MapPositionMove and stores it atomically. Call
+    // with cursorMutex_ held.
+    uint8_t MovePosition(TslMapHeader& h, int32_t x, int32_t y, int32_t z);
+
+    std::mutex threadMutex_;             // guards the waits of the handshake (the bytes stay atomic)
+    std::condition_variable renderWake_; // render thread waits: a command, a frame or a pointer event
+    std::condition_variable uiWake_;     // UI thread waits: an acknowledgement or the loop's start or end
+    std::mutex cursorMutex_;             // one cursor step (or drag move of the focus point) at a time
+    std::mutex inputMutex_;              // a pointer event is applied or the status texts read, not both
 };
+
+// Entry of the render thread (a CreateThread start routine): runs g_App's render loop; exit code 0. The parameter
+// (the main window) is not used.
+DWORD RenderThreadProc(LPVOID parameter);
+
+// The editor's one renderer object, defined by the program.
+extern TslDx8App g_App;

@@ -31,6 +31,7 @@ struct Log {
     D3DMATRIX world{}, view{}, projection{};
     std::vector<D3DMATERIAL8> materials;     // every material set, in order
     RECT presentSource{}, presentDest{};
+    D3DCOLOR clearColour{};                   // the colour of the last Clear
     std::vector<std::unique_ptr<RecordingDevice>> devices;   // every device created, kept for the test to read
     std::function<void()> afterDraw;          // run after every successful draw, when set
     void Clear() { calls.clear(), draws.clear(), materials.clear(); }
@@ -45,7 +46,11 @@ public:
     bool released = false;
 
     HRESULT Reset(D3DPRESENT_PARAMETERS*) override { return Record("Reset"); }
-    HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return Record("Clear"); }
+    HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR colour, float, DWORD) override
+    {
+        log_.clearColour = colour;
+        return Record("Clear");
+    }
     HRESULT BeginScene() override { return Record("BeginScene"); }
     HRESULT EndScene() override { return Record("EndScene"); }
     HRESULT Present(const RECT* source, const RECT* dest, HWND, const void*) override;
