@@ -83,7 +83,10 @@ void PushUndoSnapshot()
     g_RedoCount = 0;
     if (g_UndoDepth < kMaxDepth) ++g_UndoDepth;
     g_UndoPos = (g_UndoPos + 1) % kUndoSlots;
-    if (!g_App.TslDx8_Map_CopyRecord(&g_UndoMaps[g_UndoPos], &g_Map)) Restore({before.pos, before.depth, 0});
+    TslDx8MapRecord& slot = g_UndoMaps[g_UndoPos];
+    g_App.TslDx8_Map_DeleteRecord(&slot);            // first: the copy then reuses the memory of the state it replaces
+    if (!g_App.TslDx8_Map_CopyRecord(&slot, &g_Map)) // out of memory: the slot stays empty, and out of reach
+        Restore({before.pos, before.depth == kMaxDepth ? kMaxDepth - 1 : before.depth, 0});
     if (pause) g_App.TslDx8_Thread_Resume();
 }
 

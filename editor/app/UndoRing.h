@@ -8,8 +8,8 @@
 void ResetUndoHistory();
 
 // Records g_Map as the newest state and drops the states undone. Pauses the render thread only when it runs, and
-// then resumes it; a caller that paused it finds it still paused. When the copy cannot be made (memory) the ring
-// stays as it was, without the states undone.
+// then resumes it; a caller that paused it finds it still paused. When the copy cannot be made (memory) the
+// ring keeps its other states, without the states undone and without the oldest one when it was full.
 void PushUndoSnapshot();
 
 // direction 0 undoes, 1 redoes one step: g_Map becomes the state of that slot. A texture, mesh or character table
