@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class TslDx8App : public TslDx8Edit {
   public:
@@ -121,6 +122,11 @@ class TslDx8App : public TslDx8Edit {
     int8_t cursorStepLast{};  // the direction of the previous cursor step call
 
   private:
+    struct LineVertex { // D3DFVF_XYZ | D3DFVF_DIFFUSE
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+
     void WakeRenderThread();
     void WakeUiThread();
     // Render thread: blocks until the command is no longer command, or until there is work for it.
@@ -140,6 +146,7 @@ class TslDx8App : public TslDx8Edit {
     std::condition_variable uiWake_;     // UI thread waits: an acknowledgement or the loop's start or end
     std::mutex cursorMutex_;             // one cursor step (or drag move of the focus point) at a time
     std::mutex inputMutex_;              // a pointer event is applied or the status texts read, not both
+    std::vector<LineVertex> gridLines_;  // render thread: the grid of the frame being drawn
 
     // ---- Undo ring's documents and the paused state (TslDx8AppUndo.cpp) ----
   public:

@@ -117,8 +117,9 @@ void TslDx8App::DrawEditCursor(const TslMapHeader& h, float s, float a)
     TslDx8_World_Reset();
 }
 
-// One square per cell of the visible window that lies in the grid, at the focus point's height. Positions are
-// 16-bit values, as the map stores them: they wrap at 16 bits.
+// One square per cell of the visible window that lies in the grid, at the focus point's height, each as the lines
+// P0-P1, P1-P3, P0-P2, P2-P3; all of them go to the device as one line list. Positions are 16-bit values, as the
+// map stores them: they wrap at 16 bits.
 void TslDx8App::DrawGrid(const TslMapHeader& h)
 {
     const int32_t col = LoadShared(h.mapPos[0]), row = LoadShared(h.mapPos[2]);
@@ -133,17 +134,21 @@ void TslDx8App::DrawGrid(const TslMapHeader& h)
     const int32_t firstCol = std::max<int32_t>(-h.dispBlocks[0], -col);
     const int32_t lastCol = std::min<int32_t>(h.dispBlocks[0], h.mapSize[0] - 1 - col);
     const float y = height;
+    gridLines_.clear();
     for (int32_t i = firstRow; i <= lastRow; ++i) {
         const int16_t z = static_cast<int16_t>(i * b - offsetZ);
         for (int32_t j = firstCol; j <= lastCol; ++j) {
             const int16_t x = static_cast<int16_t>(j * b - offsetX);
             const float x0 = at(x - half), x1 = at(x + half), z0 = at(z - half), z1 = at(z + half);
-            TslDx8_Line_Draw(x0, y, z0, x1, y, z0, colour); // P0-P1
-            TslDx8_Line_Draw(x1, y, z0, x1, y, z1, colour); // P1-P3
-            TslDx8_Line_Draw(x0, y, z0, x0, y, z1, colour); // P0-P2
-            TslDx8_Line_Draw(x0, y, z1, x1, y, z1, colour); // P2-P3
+            const LineVertex p0{x0, y, z0, colour}, p1{x1, y, z0, colour}, p2{x0, y, z1, colour}, p3{x1, y, z1, colour};
+            gridLines_.insert(gridLines_.end(), {p0, p1, p1, p3, p0, p2, p2, p3});
         }
     }
+    if (gridLines_.empty()) return;
+    device->SetTexture(0, nullptr);
+    device->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    device->DrawPrimitiveUP(D3DPT_LINELIST, static_cast<UINT>(gridLines_.size() / 2), gridLines_.data(),
+                            sizeof(LineVertex));
 }
 
 // The icon of the link edit over the first quad's selected corner, or of the transform edit over the selected

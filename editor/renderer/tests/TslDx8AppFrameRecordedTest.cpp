@@ -107,10 +107,13 @@ class FrameRecordedTest : public ::testing::Test {
             if (fvf.empty() && call->rfind("FVF ", 0) == 0) fvf = *call;
             if (texture.empty() && call->rfind("Texture ", 0) == 0) texture = *call;
         }
-        const std::string kind = log.calls.back() == "Draw LINELIST 1" ? "line"
-                                 : fvf == "FVF 0x142"                  ? "picture"
-                                                                       : "rect";
-        shapes_.push_back({kind, log.draws.back(), log.world, texture == "Texture set"});
+        const std::vector<float>& v = log.draws.back();
+        if (log.calls.back().rfind("Draw LINELIST ", 0) == 0) { // a line list: each line on its own
+            for (size_t at = 0; at + 8 <= v.size(); at += 8)
+                shapes_.push_back({"line", {v.begin() + at, v.begin() + at + 8}, log.world, texture == "Texture set"});
+            return;
+        }
+        shapes_.push_back({fvf == "FVF 0x142" ? "picture" : "rect", v, log.world, texture == "Texture set"});
     }
 
     HWND__ window_{};
