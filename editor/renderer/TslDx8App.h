@@ -147,6 +147,18 @@ class TslDx8App : public TslDx8Edit {
     std::mutex cursorMutex_;             // one cursor step (or drag move of the focus point) at a time
     std::mutex inputMutex_;              // a pointer event is applied or the status texts read, not both
     std::vector<LineVertex> gridLines_;  // render thread: the grid of the frame being drawn
+
+    // ---- Undo ring's documents and the paused state (TslDx8AppUndo.cpp) ----
+  public:
+    // UI thread. dst := a deep copy of src's map part and loaded flag. dst's asset slots stay as they are, neither
+    // freed nor loaded; the current folder is not touched. False, leaving dst as it was, when memory runs out. A
+    // copy onto itself changes nothing.
+    bool TslDx8_Map_CopyRecord(TslDx8MapRecord* dst, const TslDx8MapRecord* src);
+    // UI thread. Frees the map part (the default map follows) and clears the loaded flag; the asset slots stay.
+    // True.
+    bool TslDx8_Map_DeleteRecord(TslDx8MapRecord* doc);
+    // UI thread. True while the render thread runs its loop under the pause command.
+    bool TslDx8_Thread_IsPaused() const;
 };
 
 // Entry of the render thread (a CreateThread start routine): runs g_App's render loop; exit code 0. The parameter
