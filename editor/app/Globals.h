@@ -14,6 +14,8 @@ namespace Editor {
 constexpr size_t kTextSize = 1024;     // every path and text buffer below, terminator included
 constexpr int kUndoSlots = 50;         // the undo ring: up to 49 steps back
 constexpr int kRecentFiles = 5;
+inline constexpr char kProgramName[] = "Tessaly"; // the title bar and the version dialog
+inline constexpr char kProgramVersion[] = "2.01";
 } // namespace Editor
 
 // A block of the grid: column (mapPos[0]) and row (mapPos[2]).

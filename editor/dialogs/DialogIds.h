@@ -73,3 +73,14 @@ inline constexpr int Update = 1000;
 inline constexpr int Confirm = 1001;
 inline constexpr int Cancel = 1179;
 } // namespace BlockId
+
+namespace UserCodeId {
+inline constexpr int Code = 1006; // the code as typed
+} // namespace UserCodeId
+
+namespace VersionId {
+inline constexpr int Title = 1012;      // "Tessaly Version 2.01"
+inline constexpr int Notice = 1007;     // the fixed text
+inline constexpr int SystemInfo = 1008; // versions of the program, the libraries, DirectX and the device mode
+inline constexpr int Close = 2;
+} // namespace VersionId
