@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,23 +54,37 @@ std::string HtmlBeside(const std::string& helpPath)
     return helpPath.substr(0, helpPath.size() - 4) + ".html";
 }
 
-// The text of each section, tags and blanks removed, by its id.
+// The values of every attribute "name=\"...\"" in html, in order.
+std::vector<std::string> AttributeValues(const std::string& html, const std::string& name)
+{
+    std::vector<std::string> values;
+    const std::string start = " " + name + "=\"";
+    for (size_t at = html.find(start); at != std::string::npos; at = html.find(start, at + 1)) {
+        const size_t from = at + start.size();
+        values.push_back(html.substr(from, html.find('"', from) - from));
+    }
+    return values;
+}
+
+// The text of each section by its id, tags and blanks removed.
 std::map<std::string, std::string> SectionTexts(const std::string& html)
 {
     std::map<std::string, std::string> sections;
-    const std::regex section(R"re(<section id="([^"]*)">([\s\S]*?)</section>)re");
-    const std::regex tagOrBlank(R"re(<[^>]*>|\s+)re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), section); it != std::sregex_iterator(); ++it)
-        sections[(*it)[1]] += std::regex_replace((*it)[2].str(), tagOrBlank, "");
+    const std::string open = "<section id=\"", close = "</section>";
+    for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+        const size_t idEnd = html.find('"', at + open.size());
+        const size_t end = html.find(close, idEnd);
+        std::string& text = sections[html.substr(at + open.size(), idEnd - at - open.size())];
+        bool inTag = true; // the rest of the section tag itself
+        for (size_t i = idEnd; i < end && i < html.size(); ++i) {
+            const char c = html[i];
+            if (c == '<' || c == '>')
+                inTag = c == '<';
+            else if (!inTag && !std::isspace(static_cast<unsigned char>(c)))
+                text += c;
+        }
+    }
     return sections;
-}
-
-std::vector<std::string> Matches(const std::string& html, const std::regex& pattern)
-{
-    std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), pattern); it != std::sregex_iterator(); ++it)
-        found.push_back((*it)[1]);
-    return found;
 }
 
 } // namespace
@@ -94,14 +108,16 @@ TEST(TessalyHelp, EveryTopicTheEditorOpensHasOneSectionWithText)
     }
 
     std::map<std::string, int> ids;
-    for (const std::string& id : Matches(html, std::regex(R"re(id="([^"]*)")re"))) ++ids[id];
+    for (const std::string& id : AttributeValues(html, "id")) ++ids[id];
     for (const auto& [id, count] : ids) {
         SCOPED_TRACE(id);
         EXPECT_EQ(count, 1);
         EXPECT_TRUE(EditorTopics().count(id)); // no anchor that nothing opens (a mistyped number)
     }
-    for (const std::string& target : Matches(html, std::regex(R"re(href="#([^"]*)")re")))
-        EXPECT_TRUE(ids.count(target)) << "a link to #" << target << " leads nowhere";
+    for (const std::string& target : AttributeValues(html, "href")) {
+        ASSERT_EQ(target.rfind('#', 0), 0u) << target;
+        EXPECT_TRUE(ids.count(target.substr(1))) << "a link to " << target << " leads nowhere";
+    }
 }
 
 TEST(TessalyHelp, TopicsOpenAtTheirAnchorAndTheContentsAtTheTop)
