@@ -84,3 +84,66 @@ inline constexpr int Notice = 1007;     // the fixed text
 inline constexpr int SystemInfo = 1008; // versions of the program, the libraries, DirectX and the device mode
 inline constexpr int Close = 2;
 } // namespace VersionId
+
+namespace HeadId {
+inline constexpr int UserCode = 1108;
+
+// Sunken texts: the table counts and the renderer's sort buffer count
+inline constexpr int TextureCount = 1013;
+inline constexpr int MeshCount = 1031;
+inline constexpr int CharaCount = 1032;
+inline constexpr int SortCount = 1101;
+
+// Culling radio buttons for cullMode 0, 1, 2; axis check boxes for axisFlags bits 0, 1, 2
+inline constexpr int Cull[3] = {1014, 1015, 1016};
+inline constexpr int Axis[3] = {1017, 1018, 1019};
+inline constexpr int RightHanded = 1020;
+
+// Whole-number edits
+inline constexpr int MapSize[2] = {1007, 1009}; // columns (mapSize[0]), rows (mapSize[2])
+inline constexpr int DispBlocks[3] = {1010, 1028, 1029};
+inline constexpr int BlockSize = 1011;
+inline constexpr int TimerMs = 1076;
+inline constexpr int MapPos[2] = {1080, 1082}; // column, row
+inline constexpr int MapOffset[3] = {1075, 1090, 1091};
+inline constexpr int FocusAngleV = 1096;
+inline constexpr int FocusAngleH = 1098;
+inline constexpr int FocusDistance = 1097;
+inline constexpr int WaterLevel = 1030;
+inline constexpr int WaterDelay = 1033;
+inline constexpr int SortBufSize = 1035;
+inline constexpr int EffectStart = 1043;
+
+// Real-number edits
+inline constexpr int MeshScale[3] = {1022, 1023, 1024};
+inline constexpr int CharaScale[3] = {1025, 1026, 1027};
+inline constexpr int EffectCoef[4] = {1044, 1045, 1046, 1047};
+
+// Background panels: slot n's texture number and its check box
+inline constexpr int BgTexNo[8] = {1054, 1055, 1056, 1058, 1059, 1060, 1061, 1062};
+inline constexpr int BgTexEnable[8] = {1036, 1037, 1038, 1039, 1040, 1041, 1049, 1053};
+inline constexpr int BgSizeCoef = 1048;
+inline constexpr int BgPosY = 1042;
+inline constexpr int BgFilterLinear = 1089;
+inline constexpr int BgDiffuse[4] = {1051, 1093, 1094, 1095};
+inline constexpr int ColorRef = 1052; // "カラー参照"
+
+// Initial object flags
+inline constexpr int Enable = 1092;
+inline constexpr int Water = 1109;
+inline constexpr int Blocking = 1113;
+inline constexpr int Rotation = 1112;
+inline constexpr int ColorOnly = 1111;
+inline constexpr int Reverse = 1110;
+inline constexpr int MotionSound = 1114;
+inline constexpr int ColorEffect = 1115;
+inline constexpr int FilterLinear = 1116;
+inline constexpr int Display = 1117;
+inline constexpr int Motion = 1119;
+inline constexpr int Endless = 1120;
+inline constexpr int BillboardCentre = 1118; // "中央"
+inline constexpr int BillboardBottom = 1121; // "下"
+
+inline constexpr int Confirm = 1122;
+inline constexpr int Cancel = 1123;
+} // namespace HeadId

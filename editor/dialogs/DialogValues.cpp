@@ -5,6 +5,8 @@
 #include "Cp932.h"
 #include "UtilityHelper.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -47,6 +49,17 @@ double ReadReal(std::string_view text)
     const std::string whole(text);
     const std::string head = whole.substr(0, plat::Cp932Fit(whole.c_str(), kRealChars));
     return static_cast<double>(g_Utility.ParseNumberText(head.c_str()));
+}
+
+uint8_t ColourByte(double offset)
+{
+    const double value = (offset + 0.5) * 255.0;
+    return std::isnan(value) ? 0 : static_cast<uint8_t>(std::clamp(std::round(value), 0.0, 255.0));
+}
+
+double ColourOffset(uint8_t byte)
+{
+    return byte / 255.0 - 0.5;
 }
 
 std::string FieldString(const char* field, size_t size)

@@ -34,6 +34,11 @@ inline uint8_t ReadUint8(std::string_view text)
 // ParseNumberText, whose single-precision result is widened.
 double ReadReal(std::string_view text);
 
+// A colour channel held as an offset (a Diffuse box: -0.5 for 0, 0.5 for 255) as a colour chooser's byte:
+// (offset + 0.5) x 255, rounded, kept within 0..255 (NaN gives 0). ColourOffset is the way back: byte / 255 - 0.5.
+uint8_t ColourByte(double offset);
+double ColourOffset(uint8_t byte);
+
 // The text of a fixed-size field that may lack its terminator.
 std::string FieldString(const char* field, size_t size);
 template <size_t N> std::string FieldString(const char (&field)[N])

@@ -1,0 +1,595 @@
+// The header dialog as its user works it through the headless bench: what it shows, the header it stores from
+// typed values, the grid resize, the refused values, confirm and cancel, the BILLBOARD pair and help.
+
+#include "DialogIds.h"
+#include "Dialogs.h"
+#include "Globals.h"
+#include "HeaderControls.h"
+#include "MainTimers.h"
+#include "UndoRing.h"
+
+#include "FakeControls.h"
+
+#include "MapFixture.h"
+#include "TempFolder.h"
+#include "win32/Headless.h"
+#include "win32/Shell.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+using fixture::MapBuilder;
+using fixture::MapContent;
+using w32::headless::Bench;
+using w32::headless::DialogDriver;
+
+namespace {
+std::vector<UINT_PTR> g_timerTicks; // the timer ids MainTimerProc was called with
+} // namespace
+
+// The main window's timer procedure is the program's; here it records its ticks.
+void CALLBACK MainTimerProc(HWND, UINT, UINT_PTR id, DWORD)
+{
+    g_timerTicks.push_back(id);
+}
+
+namespace {
+
+constexpr const char* kTemplate = "IDD_EDIT_HEAD";
+
+TslBlockObject Titled(int col, int row)
+{
+    TslBlockObject object = fixture::FloorQuad(0);
+    std::snprintf(object.title, sizeof object.title, "%d,%d", col, row);
+    return object;
+}
+
+// Clears the edit and types text; false when a character was refused.
+bool Retype(DialogDriver& d, int id, const std::string& text)
+{
+    d.ClearText(id);
+    return d.Type(id, text);
+}
+
+class HeaderDialog : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        WNDCLASSA cls{}; // each bench starts without classes
+        cls.lpfnWndProc = DefWindowProcA;
+        cls.hInstance = w32::ProgramInstance();
+        cls.lpszClassName = "HeaderTestMain";
+        ASSERT_NE(RegisterClassA(&cls), 0);
+        g_hInstance = w32::ProgramInstance();
+        g_hWndMain = CreateWindowExA(0, "HeaderTestMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                                     g_hInstance, nullptr);
+        ASSERT_NE(g_hWndMain, nullptr);
+        g_App.TslDx8_Map_Init(&g_Map);
+        g_App.TslDx8_Map_Init(&g_WorkMap);
+        for (TslDx8MapRecord& slot : g_UndoMaps) g_App.TslDx8_Map_Init(&slot);
+        g_FilePath[0] = 0;
+        g_timerTicks.clear();
+    }
+    void TearDown() override
+    {
+        DestroyWindow(g_hWndMain);
+        g_hWndMain = nullptr;
+        g_App.TslDx8_Map_DeleteRecord(&g_Map);
+        g_App.TslDx8_Map_DeleteRecord(&g_WorkMap);
+        for (TslDx8MapRecord& slot : g_UndoMaps) g_App.TslDx8_Map_DeleteRecord(&slot);
+        g_App.TslDx8_SortBuf_Release();
+        Tsl_Func_BlockDelete(&g_CopyBlock);
+    }
+
+    // g_Map := the map built, with a fresh undo history.
+    static void Load(const MapBuilder& map)
+    {
+        const fixture::OwnedMap built = map.Build();
+        ASSERT_TRUE(Tsl_Func_Copy(&g_Map, built.get()));
+        g_Map.loaded = 1;
+        ResetUndoHistory();
+    }
+
+    // Opens the dialog as the header command does; reply works it once it is open.
+    int Run(std::function<void(DialogDriver&)> reply)
+    {
+        bench.ReplyToDialog(kTemplate, std::move(reply));
+        return static_cast<int>(DialogBoxParamA(g_hInstance, kTemplate, g_hWndMain, EditHeadDlgProc, 0));
+    }
+
+    // Opens the dialog, lets edit work it and confirms.
+    void Confirm(const std::function<void(DialogDriver&)>& edit)
+    {
+        EXPECT_EQ(Run([&](DialogDriver& d) {
+                      edit(d);
+                      d.Click(HeadId::Confirm);
+                  }),
+                  0);
+        EXPECT_EQ(bench.MessageBoxes().size(), 0u);
+    }
+
+    Bench bench;
+};
+
+TEST_F(HeaderDialog, OpeningShowsTheHeaderOfTheMap)
+{
+    MapBuilder map;
+    map.Size(3, 2).UserCode("ab表").Texture("a.bmp").Texture("b.bmp").Mesh("m.x").Header([](TslMapHeader& h) {
+        h.cullMode = 1;
+        h.axisFlags = 5;
+        h.rightHanded = 1;
+        h.dispBlocks[0] = 4, h.dispBlocks[1] = 5, h.dispBlocks[2] = 6;
+        h.blockSize = 120;
+        h.timerMs = 50;
+        h.meshScale[0] = 1.5;
+        h.charaScale[2] = -0.25;
+        h.mapPos[0] = 2, h.mapPos[2] = 1;
+        h.mapOffset[0] = 10, h.mapOffset[1] = -20, h.mapOffset[2] = 30;
+        h.focusAngleV = 30.9f, h.focusAngleH = 359.5f, h.focusDistance = -12.7f;
+        h.waterLevel = -5;
+        h.waterDelay = 3;
+        h.sortBufSize = 600;
+        h.bgTexNo[1] = 1, h.bgTexNo[7] = -1;
+        h.bgTexEnable = 0x82;
+        h.bgFlags = 0x1004;
+        h.bgDiffuse[3] = 0.75;
+        h.bgSizeCoef = -70000;
+        h.bgPosY = -3;
+        h.effectStart = -2;
+        h.effectCoef[1] = 0.125;
+        h.initObjFlags =
+            TslFlag::ENABLE | TslFlag::WATER | TslFlag::BILLBOARD | TslFlag::BILLBOARD_BOTTOM | TslFlag::IMAGE_FLIP;
+    });
+    Load(map);
+    g_App.TslDx8_SortBuf_Create(10);
+    g_App.sortBuf.count = 7;
+
+    Run([&](DialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "編集：ヘッダ");
+        const std::pair<int, const char*> texts[] = {
+            {HeadId::UserCode, "ab表"},
+            {HeadId::TextureCount, "2"},
+            {HeadId::MeshCount, "1"},
+            {HeadId::CharaCount, "0"},
+            {HeadId::MapSize[0], "3"},
+            {HeadId::MapSize[1], "2"},
+            {HeadId::DispBlocks[2], "6"},
+            {HeadId::BlockSize, "120"},
+            {HeadId::TimerMs, "50"},
+            {HeadId::MeshScale[0], "1.500000"},
+            {HeadId::MeshScale[1], "100.000000"},
+            {HeadId::CharaScale[2], "-0.250000"},
+            {HeadId::MapPos[0], "2"},
+            {HeadId::MapPos[1], "1"},
+            {HeadId::MapOffset[1], "-20"},
+            {HeadId::FocusAngleV, "30"},
+            {HeadId::FocusAngleH, "359"},
+            {HeadId::FocusDistance, "-12"},
+            {HeadId::WaterLevel, "65531"},
+            {HeadId::WaterDelay, "3"},
+            {HeadId::SortBufSize, "600"},
+            {HeadId::SortCount, "7"},
+            {HeadId::BgTexNo[1], "1"},
+            {HeadId::BgTexNo[7], "-1"},
+            {HeadId::BgSizeCoef, "-70000"},
+            {HeadId::BgPosY, "-3"},
+            {HeadId::BgDiffuse[3], "0.750000"},
+            {HeadId::EffectStart, "-2"},
+            {HeadId::EffectCoef[1], "0.125000"},
+        };
+        for (const auto& [id, text] : texts) EXPECT_EQ(d.Text(id), text) << id;
+        const std::pair<int, bool> checks[] = {
+            {HeadId::Cull[0], false},        {HeadId::Cull[1], true},
+            {HeadId::Cull[2], false},        {HeadId::Axis[0], true},
+            {HeadId::Axis[1], false},        {HeadId::Axis[2], true},
+            {HeadId::RightHanded, true},     {HeadId::BgTexEnable[0], false},
+            {HeadId::BgTexEnable[1], true},  {HeadId::BgTexEnable[7], true},
+            {HeadId::BgFilterLinear, true},  {HeadId::Enable, true},
+            {HeadId::Water, true},           {HeadId::Display, false},
+            {HeadId::Endless, false},        {HeadId::BillboardCentre, false},
+            {HeadId::BillboardBottom, true},
+        };
+        for (const auto& [id, checked] : checks) EXPECT_EQ(d.Checked(id), checked) << id;
+        d.Click(HeadId::Cancel);
+    });
+
+    g_Map.header.cullMode = 3; // no button stands for it
+    g_Map.header.initObjFlags = TslFlag::BILLBOARD;
+    Run([&](DialogDriver& d) {
+        EXPECT_FALSE(d.Checked(HeadId::Cull[0]) || d.Checked(HeadId::Cull[1]) || d.Checked(HeadId::Cull[2]));
+        EXPECT_TRUE(d.Checked(HeadId::BillboardCentre));
+        EXPECT_FALSE(d.Checked(HeadId::BillboardBottom));
+        d.Click(HeadId::Confirm);
+    });
+    EXPECT_EQ(g_Map.header.cullMode, 3); // none ticked keeps the value
+    EXPECT_EQ(g_Map.header.initObjFlags, TslFlag::BILLBOARD);
+}
+
+TEST_F(HeaderDialog, TypedValuesBecomeTheHeader)
+{
+    MapBuilder map;
+    map.Size(2, 2).Texture("a.bmp").Texture("b.bmp").Texture("c.bmp").Header([](TslMapHeader& h) {
+        h.axisFlags = 0xFF;
+        h.bgFlags = 0x1004;
+        h.initObjFlags = TslFlag::DEFAULT_INIT | TslFlag::IMAGE_FLIP | TslFlag::IMAGE_MIRROR;
+        std::memcpy(h.reserved128, "keep", 4);
+    });
+    Load(map);
+
+    Confirm([](DialogDriver& d) {
+        d.ClearText(HeadId::UserCode);
+        EXPECT_FALSE(d.Type(HeadId::UserCode, "abcdefghijklmn表x")); // 15 bytes: the double-byte one does not fit
+        EXPECT_EQ(d.Text(HeadId::UserCode), "abcdefghijklmnx");
+        EXPECT_FALSE(Retype(d, HeadId::MapSize[0], "-4")); // digits only
+        EXPECT_EQ(d.Text(HeadId::MapSize[0]), "4");
+        EXPECT_TRUE(Retype(d, HeadId::MapOffset[1], "-7"));
+        EXPECT_TRUE(Retype(d, HeadId::MeshScale[1], "-1.25"));
+        EXPECT_FALSE(Retype(d, HeadId::BgDiffuse[0], "0.1234567890123456789999")); // 19 bytes at most
+        EXPECT_EQ(d.Text(HeadId::BgDiffuse[0]), "0.12345678901234567");
+        Retype(d, HeadId::DispBlocks[1], "70000"); // low 16 bits: 4464
+        Retype(d, HeadId::TimerMs, "4000000000");  // 32 bits
+        Retype(d, HeadId::FocusDistance, "40000"); // low 16 bits as signed
+        Retype(d, HeadId::FocusAngleH, "");        // empty reads as 0
+        Retype(d, HeadId::WaterLevel, "65535");
+        Retype(d, HeadId::EffectStart, "-5"); // read unsigned: a minus sign reads as 0
+        Retype(d, HeadId::BgSizeCoef, "-70000");
+        Retype(d, HeadId::BgTexNo[0], "3"); // no such texture: slot 0 goes off
+        Retype(d, HeadId::BgTexNo[1], "2");
+        d.Click(HeadId::BgTexEnable[0]);
+        d.Click(HeadId::BgTexEnable[1]);
+        d.Click(HeadId::Cull[2]);
+        d.Click(HeadId::Axis[1]);
+        d.Click(HeadId::RightHanded);
+        d.Click(HeadId::Blocking);
+        d.Click(HeadId::Reverse);
+    });
+
+    const TslMapHeader& h = g_Map.header;
+    EXPECT_STREQ(h.userCode, "abcdefghijklmnx");
+    EXPECT_EQ(h.mapSize[0], 4);
+    EXPECT_EQ(h.mapOffset[1], -7);
+    EXPECT_EQ(h.meshScale[1], -1.25);
+    EXPECT_NEAR(h.bgDiffuse[0], 0.1234567, 1e-7); // fraction digits after the seventh are not read
+    EXPECT_EQ(h.dispBlocks[1], 4464);
+    EXPECT_EQ(h.timerMs, 4000000000u);
+    EXPECT_EQ(h.focusDistance, -25536.0f);
+    EXPECT_EQ(h.focusAngleH, 0.0f);
+    EXPECT_EQ(h.focusAngleV, 45.0f);
+    EXPECT_EQ(h.waterLevel, -1);
+    EXPECT_EQ(h.effectStart, 0);
+    EXPECT_EQ(h.bgSizeCoef, -70000);
+    EXPECT_EQ(h.bgTexEnable, 0x2u);
+    EXPECT_EQ(h.cullMode, 2);
+    EXPECT_EQ(h.axisFlags, 5); // the byte rebuilt from the three boxes
+    EXPECT_EQ(h.rightHanded, 1);
+    EXPECT_EQ(h.bgFlags, 0x1000u);
+    EXPECT_EQ(h.initObjFlags,
+              (TslFlag::DEFAULT_INIT & ~TslFlag::BLOCKING) | TslFlag::REVERSE); // no box, no bit: flip and mirror go
+    EXPECT_EQ(std::memcmp(h.reserved128, "keep", 4), 0);
+    EXPECT_EQ(h.textureCount, 3);
+}
+
+TEST_F(HeaderDialog, TheGridTakesTheNewSizeKeepingTheBlocksInBoth)
+{
+    MapBuilder map;
+    map.Size(10, 10).Header([](TslMapHeader& h) { h.mapPos[0] = 9, h.mapPos[2] = 9; });
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) map.Add(c, r, Titled(c, r));
+    map.Add(3, 2, fixture::MeshObject(0));
+    Load(map);
+    const auto resize = [&](const char* columns, const char* rows) {
+        Confirm([&](DialogDriver& d) {
+            Retype(d, HeadId::MapSize[0], columns);
+            Retype(d, HeadId::MapSize[1], rows);
+        });
+    };
+    const auto expectKept = [](int columns, int rows) {
+        for (int r = 0; r < g_Map.header.mapSize[2]; ++r)
+            for (int c = 0; c < g_Map.header.mapSize[0]; ++c) {
+                const TslBlock& cell = g_Map.grid[r][c];
+                if (c >= columns || r >= rows) {
+                    EXPECT_EQ(cell.count, 0) << c << "," << r;
+                    continue;
+                }
+                ASSERT_EQ(cell.count, c == 3 && r == 2 ? 2 : 1) << c << "," << r;
+                EXPECT_EQ(std::to_string(c) + "," + std::to_string(r), cell.objects[0].title);
+            }
+    };
+
+    resize("5", "8");
+    EXPECT_EQ(g_Map.header.mapSize[0], 5);
+    EXPECT_EQ(g_Map.header.mapSize[2], 8);
+    expectKept(5, 8);
+    EXPECT_EQ(g_Map.grid[2][3].objects[1].kind, TslKind::MESH);
+    EXPECT_EQ(g_Map.header.mapPos[0], 4); // pulled to the last column and row
+    EXPECT_EQ(g_Map.header.mapPos[2], 7);
+
+    resize("7", "12"); // the new blocks are empty
+    EXPECT_EQ(g_Map.header.mapSize[0], 7);
+    EXPECT_EQ(g_Map.header.mapSize[2], 12);
+    expectKept(5, 8);
+
+    g_Map.header.mapPos[0] = -1; // an empty map's moves leave -1
+    g_Map.header.mapPos[2] = -3;
+    Confirm([](DialogDriver&) {});
+    EXPECT_EQ(g_Map.header.mapPos[0], 0);
+    EXPECT_EQ(g_Map.header.mapPos[2], 0);
+
+    resize("0", "3");
+    EXPECT_EQ(g_Map.header.mapSize[0], 0);
+    EXPECT_EQ(g_Map.header.mapPos[0], 0);
+    EXPECT_EQ(g_Map.header.mapPos[2], 0);
+}
+
+TEST_F(HeaderDialog, RefusedValuesChangeNothingAndSayWhichField)
+{
+    const struct {
+        int id;
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {HeadId::BlockSize, "0", "「ブロックサイズ」の値が正しくありません。"},
+        {HeadId::BlockSize, "65537", "「ブロックサイズ」の値が正しくありません。"}, // its low 16 bits would be 1
+        {HeadId::MapSize[0], "32768", "「マップサイズ(X,Z)」の値が正しくありません。"},
+        {HeadId::MapSize[1], "99999999999", "「マップサイズ(X,Z)」の値が正しくありません。"},
+        {HeadId::SortBufSize, "32768", "「ソートバッファ」の値が正しくありません。"},
+    };
+    MapBuilder map;
+    map.Size(3, 3).Add(1, 1, Titled(1, 1));
+    Load(map);
+    Tsl_Func_BlockCopy(&g_CopyBlock, &g_Map.grid[1][1]);
+    const std::vector<uint8_t> before = MapContent(g_Map);
+    const int undoPos = g_UndoPos, undoDepth = g_UndoDepth;
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const size_t boxes = bench.MessageBoxes().size();
+        bench.ReplyToDialog(kTemplate, [&](DialogDriver& d) {
+            Retype(d, HeadId::BlockSize, "50");
+            Retype(d, c.id, c.typed);
+            d.Click(HeadId::Confirm);
+        });
+        bench.Then([&] {
+            const std::vector<w32::headless::SeenMessageBox> seen = bench.MessageBoxes();
+            ASSERT_EQ(seen.size(), boxes + 1);
+            EXPECT_EQ(seen.back().text, c.text);
+            EXPECT_EQ(seen.back().caption, "編集：ヘッダ");
+            EXPECT_EQ(seen.back().type, UINT(MB_OK | MB_ICONWARNING));
+            EXPECT_EQ(seen.back().owner, bench.Dialog().Handle());
+            bench.AnswerMessageBox(IDOK);
+        });
+        bench.Then([&] {
+            DialogDriver d = bench.Dialog(); // still open, with what was typed
+            ASSERT_NE(d.Handle(), nullptr);
+            EXPECT_EQ(d.Text(c.id), c.typed);
+            EXPECT_EQ(MapContent(g_Map), before);
+            d.Click(HeadId::Cancel);
+        });
+        EXPECT_EQ(DialogBoxParamA(g_hInstance, kTemplate, g_hWndMain, EditHeadDlgProc, 0), 0);
+        EXPECT_EQ(bench.StepsLeft(), 0u);
+        EXPECT_EQ(MapContent(g_Map), before);
+        EXPECT_EQ(g_UndoPos, undoPos);
+        EXPECT_EQ(g_UndoDepth, undoDepth);
+        EXPECT_EQ(g_FilePath[0], 0);
+        EXPECT_EQ(g_CopyBlock.count, 1);
+    }
+}
+
+TEST_F(HeaderDialog, AGridThatCannotBeHadIsRefused)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer cannot run under an address space limit";
+#else
+    MapBuilder map;
+    map.Size(2, 2).Add(0, 0, Titled(0, 0));
+    Load(map);
+    const std::vector<uint8_t> before = MapContent(g_Map);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    ASSERT_GT(pages, 0);
+    const rlimit limited{static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t(256) << 20), saved.rlim_max};
+
+    bench.ReplyToDialog(kTemplate, [&](DialogDriver& d) {
+        Retype(d, HeadId::MapSize[0], "32767"); // 32767 x 32767 cells: far more than the limit leaves
+        Retype(d, HeadId::MapSize[1], "32767");
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+        d.Click(HeadId::Confirm);
+    });
+    bench.Then([&] {
+        setrlimit(RLIMIT_AS, &saved);
+        ASSERT_EQ(bench.MessageBoxes().size(), 1u);
+        EXPECT_EQ(bench.MessageBoxes()[0].text, "「マップサイズ(X,Z)」の値が正しくありません。");
+        bench.AnswerMessageBox(IDOK);
+    });
+    bench.Then([&] { bench.Dialog().Click(HeadId::Cancel); });
+    DialogBoxParamA(g_hInstance, kTemplate, g_hWndMain, EditHeadDlgProc, 0);
+    setrlimit(RLIMIT_AS, &saved);
+    EXPECT_EQ(MapContent(g_Map), before);
+    EXPECT_EQ(g_UndoDepth, 0);
+#endif
+}
+
+TEST_F(HeaderDialog, ConfirmSetsUpTheRendererTheTimerAndTheEditor)
+{
+    MapBuilder map;
+    map.Size(2, 2).Add(1, 0, Titled(1, 0));
+    Load(map);
+    Tsl_Func_BlockCopy(&g_CopyBlock, &g_Map.grid[0][1]);
+    g_App.TslDx8_SortBuf_Create(500);
+    SetTimer(g_hWndMain, MainTimer::kAnimation, 33, MainTimerProc);
+    const int undoDepth = g_UndoDepth;
+
+    Confirm([](DialogDriver& d) {
+        Retype(d, HeadId::TimerMs, "120");
+        Retype(d, HeadId::SortBufSize, "40");
+        d.Click(HeadId::Cull[0]);
+        d.Click(HeadId::RightHanded);
+        d.Click(HeadId::Axis[2]);
+    });
+
+    EXPECT_EQ(g_App.viewCullMode, 0);
+    EXPECT_EQ(g_App.viewRightHanded, 1);
+    EXPECT_EQ(g_App.viewAxisFlags, 3);
+    EXPECT_EQ(g_App.sortBuf.capacity, 40);
+    EXPECT_EQ(g_CopyBlock.count, 0);
+    EXPECT_EQ(g_UndoDepth, undoDepth + 1);
+    EXPECT_EQ(MapContent(g_UndoMaps[g_UndoPos]), MapContent(g_Map));
+    EXPECT_EQ(g_FilePath[0], 1); // a new map is marked as edited
+    EXPECT_EQ(g_WorkMap.grid, nullptr);
+    EXPECT_EQ(g_Map.grid[0][1].count, 1);
+
+    bench.AdvanceTime(119); // timer 11 now runs every 120 ms
+    bench.DispatchPending();
+    EXPECT_TRUE(g_timerTicks.empty());
+    bench.AdvanceTime(1);
+    bench.DispatchPending();
+    EXPECT_EQ(g_timerTicks, std::vector<UINT_PTR>{MainTimer::kAnimation});
+
+    std::strcpy(g_FilePath, "/maps/a.tsl"); // a map with a file keeps its path
+    Confirm([](DialogDriver&) {});
+    EXPECT_STREQ(g_FilePath, "/maps/a.tsl");
+    EXPECT_EQ(g_UndoDepth, undoDepth + 2);
+}
+
+TEST_F(HeaderDialog, CancelEnterEscAndTheCloseBoxChangeNothing)
+{
+    MapBuilder map;
+    map.Size(3, 2).Add(2, 1, Titled(2, 1));
+    Load(map);
+    Tsl_Func_BlockCopy(&g_CopyBlock, &g_Map.grid[1][2]);
+    g_App.TslDx8_SortBuf_Create(500);
+    const std::vector<uint8_t> before = MapContent(g_Map);
+    const int undoPos = g_UndoPos, undoDepth = g_UndoDepth;
+    const auto expectUnchanged = [&] {
+        EXPECT_EQ(MapContent(g_Map), before);
+        EXPECT_EQ(g_UndoPos, undoPos);
+        EXPECT_EQ(g_UndoDepth, undoDepth);
+        EXPECT_EQ(g_FilePath[0], 0);
+        EXPECT_EQ(g_CopyBlock.count, 1);
+        EXPECT_EQ(g_App.sortBuf.capacity, 500);
+    };
+
+    bench.ReplyToDialog(kTemplate, [](DialogDriver& d) {
+        Retype(d, HeadId::MapSize[0], "1");
+        Retype(d, HeadId::SortBufSize, "9");
+        d.Press(VK_RETURN);
+        d.Press(VK_ESCAPE);
+    });
+    bench.Then([&] {
+        DialogDriver d = bench.Dialog();
+        ASSERT_NE(d.Handle(), nullptr); // Enter and Esc did nothing
+        expectUnchanged();
+        d.Click(HeadId::Cancel);
+    });
+    EXPECT_EQ(DialogBoxParamA(g_hInstance, kTemplate, g_hWndMain, EditHeadDlgProc, 0), 0);
+    expectUnchanged();
+    EXPECT_EQ(g_WorkMap.grid, nullptr); // the working copy is freed
+
+    EXPECT_EQ(Run([](DialogDriver& d) {
+                  Retype(d, HeadId::BlockSize, "7");
+                  d.ClickClose();
+              }),
+              0);
+    expectUnchanged();
+    bench.AdvanceTime(1000);
+    bench.DispatchPending();
+    EXPECT_TRUE(g_timerTicks.empty()); // no timer was armed
+}
+
+TEST_F(HeaderDialog, TheBillboardBoxesTickOneAtATime)
+{
+    Load(MapBuilder().Size(1, 1));
+    bench.Then([&] {
+        DialogDriver d = bench.Dialog();
+        EXPECT_TRUE(d.Checked(HeadId::BillboardCentre));
+        d.Click(HeadId::BillboardBottom);
+    });
+    bench.Then([&] {
+        DialogDriver d = bench.Dialog();
+        EXPECT_FALSE(d.Checked(HeadId::BillboardCentre));
+        EXPECT_TRUE(d.Checked(HeadId::BillboardBottom));
+        d.Click(HeadId::Confirm);
+    });
+    Run([](DialogDriver& d) { d.Click(HeadId::BillboardCentre); });
+    EXPECT_EQ(g_Map.header.initObjFlags & (TslFlag::BILLBOARD | TslFlag::BILLBOARD_BOTTOM),
+              TslFlag::BILLBOARD | TslFlag::BILLBOARD_BOTTOM);
+
+    bench.Then([&] {
+        DialogDriver d = bench.Dialog();
+        EXPECT_FALSE(d.Checked(HeadId::BillboardCentre) || d.Checked(HeadId::BillboardBottom));
+        d.Click(HeadId::Confirm);
+    });
+    Run([](DialogDriver& d) { d.Click(HeadId::BillboardBottom); }); // unticked: both clear
+    EXPECT_EQ(g_Map.header.initObjFlags & (TslFlag::BILLBOARD | TslFlag::BILLBOARD_BOTTOM), 0u);
+}
+
+TEST_F(HeaderDialog, F1OpensTheTopicOfTheControl)
+{
+    fixture::TempFolder folder;
+    folder.Write("tsl.html", std::string("<html></html>"));
+    std::snprintf(g_HelpPath, sizeof g_HelpPath, "%s", folder.File("tsl.hlp").c_str());
+    std::vector<std::string> opened;
+    const w32::UriOpener saved = w32::SetUriOpener([&](const std::string& uri, const std::string&) {
+        opened.push_back(uri.substr(uri.rfind('#') + 1));
+        return true;
+    });
+    Load(MapBuilder().Size(1, 1));
+    const std::pair<int, const char*> topics[] = {
+        {HeadId::UserCode, "60000"},       {HeadId::TextureCount, "60001"},
+        {HeadId::MeshCount, "60002"},      {HeadId::CharaCount, "60003"},
+        {HeadId::Cull[2], "60004"},        {HeadId::Axis[1], "60005"},
+        {HeadId::RightHanded, "60006"},    {HeadId::MapSize[1], "60007"},
+        {HeadId::DispBlocks[2], "60008"},  {HeadId::BlockSize, "60009"},
+        {HeadId::TimerMs, "60010"},        {HeadId::MeshScale[0], "60011"},
+        {HeadId::CharaScale[2], "60012"},  {HeadId::MapOffset[1], "60013"},
+        {HeadId::FocusDistance, "60014"},  {HeadId::WaterDelay, "60015"},
+        {HeadId::SortCount, "60016"},      {HeadId::BillboardBottom, "60017"},
+        {HeadId::BgPosY, "60018"},         {HeadId::ColorRef, "60018"},
+        {HeadId::BgTexEnable[6], "60018"}, {HeadId::EffectCoef[3], "60019"},
+        {HeadId::Confirm, "60020"},        {HeadId::Cancel, "60021"},
+        {HeadId::Endless, nullptr},        {-1, nullptr}, // ENDLESS and the labels have no topic
+    };
+    std::vector<std::string> expected;
+    bench.Then([&] { bench.Dialog().Click(HeadId::Cancel); });
+    Run([&](DialogDriver& d) {
+        for (const auto& [id, topic] : topics) {
+            d.PointAt(id);
+            d.Press(VK_F1);
+            if (topic) expected.push_back(topic);
+        }
+    });
+    w32::SetUriOpener(saved);
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(bench.MessageBoxes().size(), 0u);
+}
+
+} // namespace
+
+TEST(HeaderColour, AChosenColourBecomesTheDiffuseOffsetsAndBack)
+{
+    FakeControls controls;
+    controls.SetText(HeadId::BgDiffuse[3], "0.250000");
+    ShowHeaderChosenColour(controls, 0x000000FF); // pure red
+    EXPECT_EQ(controls.Text(HeadId::BgDiffuse[0]), "0.500000");
+    EXPECT_EQ(controls.Text(HeadId::BgDiffuse[1]), "-0.500000");
+    EXPECT_EQ(controls.Text(HeadId::BgDiffuse[2]), "-0.500000");
+    EXPECT_EQ(controls.Text(HeadId::BgDiffuse[3]), "0.250000"); // alpha stays
+    EXPECT_EQ(HeaderDiffuseColour(controls), 0x000000FFu);
+
+    ShowHeaderChosenColour(controls, 0x00804020);
+    EXPECT_EQ(HeaderDiffuseColour(controls), 0x00804020u);
+    controls.SetText(HeadId::BgDiffuse[1], "3"); // beyond the chooser's range: the nearest end
+    controls.SetText(HeadId::BgDiffuse[2], "x"); // no number: 0, the middle
+    EXPECT_EQ(HeaderDiffuseColour(controls), 0x0080FF20u);
+}
