@@ -462,6 +462,44 @@ TEST_F(HeaderDialog, ConfirmSetsUpTheRendererTheTimerAndTheEditor)
     EXPECT_EQ(g_UndoDepth, undoDepth + 2);
 }
 
+TEST_F(HeaderDialog, TheRenderThreadRunsAgainAfterTheConfirmAndAfterARefusal)
+{
+    MapBuilder map;
+    map.Size(4, 4).Add(3, 3, Titled(3, 3)).Add(0, 0, Titled(0, 0));
+    Load(map);
+    g_App.threadMap = &g_Map;
+    const HANDLE thread = CreateThread(nullptr, 0, RenderThreadProc, nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    g_App.TslDx8_Thread_WaitStarted();
+
+    bench.Then([&] {
+        EXPECT_EQ(bench.MessageBoxes().size(), 1u);
+        EXPECT_FALSE(g_App.TslDx8_Thread_IsPaused()); // refused before anything changed
+        bench.AnswerMessageBox(IDOK);
+    });
+    bench.Then([&] {
+        DialogDriver d = bench.Dialog();
+        Retype(d, HeadId::BlockSize, "100");
+        g_App.TslDx8_Thread_Redraw();
+        d.Click(HeadId::Confirm);
+    });
+    Run([](DialogDriver& d) {
+        Retype(d, HeadId::MapSize[0], "2");
+        Retype(d, HeadId::MapSize[1], "2");
+        Retype(d, HeadId::BlockSize, "0");
+        d.Click(HeadId::Confirm);
+    });
+    EXPECT_FALSE(g_App.TslDx8_Thread_IsPaused());
+    EXPECT_EQ(g_Map.header.mapSize[0], 2);
+    ASSERT_EQ(g_Map.grid[0][0].count, 1);
+    EXPECT_STREQ(g_Map.grid[0][0].objects[0].title, "0,0");
+
+    g_App.TslDx8_Thread_Quit();
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    g_App.threadMap = nullptr;
+}
+
 TEST_F(HeaderDialog, CancelEnterEscAndTheCloseBoxChangeNothing)
 {
     MapBuilder map;
