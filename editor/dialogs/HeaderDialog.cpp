@@ -11,19 +11,26 @@
 #include "WindowControls.h"
 
 #include <cstdio>
-#include <string>
 
 namespace {
 
 constexpr const char* kTitle = "編集：ヘッダ";
 constexpr size_t kUserCodeChars = 15; // typed user codes; the field holds more only from a file
 
-// Greys the commands that use range marks: the marks belong to the old grid. (Field clear end, field copy end,
-// paste, export end.)
+// Greys the commands that end a range (field clear, field copy and its paste, export): their start marks belong
+// to the grid as it was.
 void GrayRangeMenuItems()
 {
     // The layer's menu calls are still to come: EnableMenuItem(g_hMenu, id, MF_GRAYED) for 40054, 40062, 40063
     // and 40067 goes here.
+}
+
+// カラー参照: the colour chooser owned by the dialog, starting from the colour the Diffuse boxes show; a colour
+// chosen replaces R, G and B (ShowHeaderChosenColour), alpha stays.
+void PickBackgroundColour(HWND)
+{
+    // The layer's colour chooser is still to come: uint32_t colour = HeaderDiffuseColour(controls), then
+    // g_Utility.ChooseColor(dialog, CC_RGBINIT, &colour) and ShowHeaderChosenColour(controls, colour) go here.
 }
 
 void LimitTyping(HWND dialog)
@@ -134,6 +141,8 @@ INT_PTR CALLBACK EditHeadDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
         Confirm(dialog);
     } else if (id == HeadId::Cancel) {
         EditingDialogCancel(dialog);
+    } else if (id == HeadId::ColorRef) {
+        PickBackgroundColour(dialog);
     } else if (id == HeadId::BillboardCentre || id == HeadId::BillboardBottom) {
         WindowControls controls(dialog);
         HeaderBillboardClicked(controls, id);
