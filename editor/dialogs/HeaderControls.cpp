@@ -79,8 +79,8 @@ constexpr const char* kSortBufCaption = "ソートバッファ";
 
 // ---- Values ----
 
-// The number text holds, read as ReadWhole reads it but without its 32-bit limit (long digit runs stay far out of
-// range instead of reading as 0). Text ReadWhole reads as 0 for its form gives 0.
+// The number text holds, in ReadWhole's form (text in no other form reads as 0), but without its 32-bit limit: a
+// long run of digits stays far out of range instead of reading as 0.
 int64_t TypedWhole(std::string_view text, bool isSigned)
 {
     constexpr int64_t kFar = int64_t(1) << 40;
