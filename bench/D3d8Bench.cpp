@@ -8,7 +8,7 @@
 #include <EGL/eglext.h>
 #include <GL/glcorearb.h>
 
-#include "WindowSurface.h"
+#include "D3d8Window.h"
 #include "d3d8.h"
 #include "d3dx8math.h"
 
@@ -83,19 +83,12 @@ void QuadVertices(D3DCOLOR color, TexturedVertex (&v)[6])
 
 void BM_D3d8Frame(benchmark::State& state)
 {
-    HWND__ window{};
-    plat::AttachSurface(&window, kWidth, kHeight);
+    d3d8test::FakeWindow window(kWidth, kHeight);
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS params{};
-    params.Windowed = TRUE;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    params.BackBufferFormat = D3DFMT_X8R8G8B8;
-    params.BackBufferCount = 1;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS params = d3d8test::WindowedParams();
     IDirect3DDevice8* device = nullptr;
-    if (!d3d || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_REF, &window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
-                                         &device))) {
+    if (!d3d || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_REF, window.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                         &params, &device))) {
         state.SkipWithError("no device");
         return;
     }
@@ -136,7 +129,6 @@ void BM_D3d8Frame(benchmark::State& state)
     texture->Release();
     device->Release();
     d3d->Release();
-    plat::DetachSurface(&window);
 }
 BENCHMARK(BM_D3d8Frame)->Unit(benchmark::kMillisecond);
 

@@ -11,7 +11,7 @@
 #include "MeshFile.h"
 #include "TempFolder.h"
 #include "TslDx8Map.h"
-#include "WindowSurface.h"
+#include "D3d8Window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +40,6 @@ TslBlockObject Cube()
 struct Field {
     Field()
     {
-        plat::AttachSurface(&window, kWidth, kHeight);
         fixture::WriteBmp(folder, "ground.bmp", fixture::CheckerImage(64, 64, {200, 180, 120}, {90, 140, 60}));
         fixture::WriteX(folder, "cube.x", fixture::XCube(1), fixture::XColour(1, 1, 1, 1, "ground.bmp"));
 
@@ -60,7 +59,7 @@ struct Field {
             }
         const std::string path = fixture::WriteMap(*built.get(), folder, "field.tsl");
 
-        ready = r.TslDx8_Device_Init(&window) >= 0;
+        ready = r.TslDx8_Device_Init(window.Handle()) >= 0;
         r.TslDx8_ViewRect_Set(RECT{0, 0, kWidth, kHeight});
         r.TslDx8_View_Set(2, 0, 7);
         r.TslDx8_Map_Init(&doc);
@@ -73,7 +72,6 @@ struct Field {
         r.TslDx8_SortBuf_Release();
         r.TslDx8_Map_Delete(&doc);
         r.TslDx8_Device_Release();
-        plat::DetachSurface(&window);
     }
     void Begin()
     {
@@ -83,7 +81,7 @@ struct Field {
         r.device->LightEnable(0, TRUE);
     }
 
-    HWND__ window{};
+    d3d8test::FakeWindow window{kWidth, kHeight};
     fixture::TempFolder folder;
     TslDx8Map r;
     TslDx8MapRecord doc{};
