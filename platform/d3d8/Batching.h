@@ -25,8 +25,8 @@ float ScreenArea(const VertexBox& box, const float (&clip)[4][4], int width, int
 // The same for screen vertices, whose box is in pixels.
 float ScreenArea(const VertexBox& box, int width, int height);
 
-// Puts a draw whose vertices start at first, covering about that many pixels, into the frame's last batch when that
-// batch can take it, else into a new one, and counts its vertices into it. Returns the batch's unit that texture
+// Puts a draw whose count indices start at first, covering about that many pixels, into the frame's last batch when
+// that batch can take it, else into a new one, and counts its indices into it. Returns the batch's unit that texture
 // (the bound one, read when setup.textured) is on, 0 when it reads none. Throws std::bad_alloc, changing nothing.
 uint32_t Batch(Frame& frame, const DrawSetup& setup, const std::shared_ptr<TextureData>& texture, size_t first,
                size_t count, float pixels);

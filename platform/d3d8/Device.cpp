@@ -233,6 +233,7 @@ void DeviceImpl::DropFrame()
     frame_.vertices.clear();
     frame_.units.clear();
     frame_.records.clear();
+    frame_.indices.clear();
     worldRecord_ = screenRecord_ = -1;
 }
 
@@ -504,22 +505,27 @@ uint32_t DeviceImpl::DrawWord()
     return word;
 }
 
-template <typename VertexAt> HRESULT DeviceImpl::Record(const DrawSetup& setup, size_t count, VertexAt vertexAt)
+template <typename VertexAt, typename IndexAt>
+HRESULT DeviceImpl::Record(const DrawSetup& setup, size_t vertexCount, VertexAt vertexAt, size_t indexCount,
+                           IndexAt indexAt)
 {
-    if (!frame_.vertices.empty() && (frame_.vertices.size() + count > kMaxRecordedVertices ||
+    if (!frame_.vertices.empty() && (frame_.indices.size() + indexCount > kMaxRecordedVertices ||
+                                     frame_.vertices.size() + vertexCount > kMaxRecordedVertices ||
                                      frame_.records.size() + kMaxRecordTexels > renderer_.MaxRecordTexels())) {
         const HRESULT result = PlayFrame(RECT{}, nullptr);
         if (FAILED(result)) return result;
     }
-    const size_t first = frame_.vertices.size();
+    const size_t base = frame_.vertices.size(), first = frame_.indices.size();
     uint32_t draw = 0;
     try {
         draw = DrawWord();
-        frame_.vertices.resize(first + count);
+        frame_.vertices.resize(base + vertexCount);
+        frame_.indices.resize(first + indexCount);
     } catch (const std::bad_alloc&) {
+        frame_.vertices.resize(base);
         return E_OUTOFMEMORY;
     }
-    const VertexBox box = BoxOf(layout_, count, vertexAt);
+    const VertexBox box = BoxOf(layout_, vertexCount, vertexAt);
     float pixels = 0.0f;
     if (setup.state.primitive == Primitive::Triangles)
         pixels = layout_.rhw ? ScreenArea(box, buffers_.width, buffers_.height)
@@ -527,13 +533,16 @@ template <typename VertexAt> HRESULT DeviceImpl::Record(const DrawSetup& setup, 
     uint32_t unit = 0;
     try {
         static const std::shared_ptr<TextureData> none;
-        unit = Batch(frame_, setup, setup.textured ? texture_->Data() : none, first, count, pixels);
+        unit = Batch(frame_, setup, setup.textured ? texture_->Data() : none, first, indexCount, pixels);
     } catch (const std::bad_alloc&) {
-        frame_.vertices.resize(first);
+        frame_.vertices.resize(base);
+        frame_.indices.resize(first);
         return E_OUTOFMEMORY;
     }
     const uint32_t stage = StageWord(CombinerCode(setup.color), CombinerCode(setup.alpha), unit);
-    CopyVertices(layout_, count, vertexAt, stage, draw, frame_.vertices.data() + first);
+    CopyVertices(layout_, vertexCount, vertexAt, stage, draw, frame_.vertices.data() + base);
+    uint32_t* indices = frame_.indices.data() + first;
+    for (size_t i = 0; i < indexCount; ++i) indices[i] = static_cast<uint32_t>(base + indexAt(i));
     return D3D_OK;
 }
 
@@ -544,7 +553,8 @@ HRESULT DeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, 
     if (HRESULT result = CheckDraw(type, primitiveCount, vertices, stride, &setup); FAILED(result)) return result;
     const auto* bytes = static_cast<const uint8_t*>(vertices);
     const size_t count = size_t{primitiveCount} * (setup.state.primitive == Primitive::Lines ? 2 : 3);
-    return Record(setup, count, [&](size_t i) { return bytes + i * stride; });
+    return Record(
+        setup, count, [&](size_t i) { return bytes + i * stride; }, count, [](size_t i) { return i; });
 }
 
 HRESULT DeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
@@ -564,8 +574,36 @@ HRESULT DeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
     };
     for (size_t i = 0; i < count; ++i)
         if (index(i) < minIndex || index(i) - minIndex >= vertexCount) return D3DERR_INVALIDCALL;
+
+    // A mesh subset names the whole vertex range but uses part of it: the vertices it uses go in once each.
     const auto* bytes = static_cast<const uint8_t*>(vertices);
-    return Record(setup, count, [&](size_t i) { return bytes + index(i) * stride; });
+    try {
+        if (indexedSlots_.size() < vertexCount) {
+            indexedSlots_.resize(vertexCount);
+            indexedStamps_.resize(vertexCount, 0);
+        }
+        indexedVertices_.clear();
+        indexedIndices_.resize(count);
+        indexedVertices_.reserve(std::min<size_t>(count, vertexCount));
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (++indexedStamp_ == 0) {   // the stamps wrapped: start them again
+        std::fill(indexedStamps_.begin(), indexedStamps_.end(), 0);
+        indexedStamp_ = 1;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const size_t slot = index(i) - minIndex;
+        if (indexedStamps_[slot] != indexedStamp_) {
+            indexedStamps_[slot] = indexedStamp_;
+            indexedSlots_[slot] = static_cast<uint32_t>(indexedVertices_.size());
+            indexedVertices_.push_back(bytes + (size_t{minIndex} + slot) * stride);   // reserved: cannot throw
+        }
+        indexedIndices_[i] = indexedSlots_[slot];
+    }
+    return Record(
+        setup, indexedVertices_.size(), [&](size_t i) { return indexedVertices_[i]; }, count,
+        [&](size_t i) { return indexedIndices_[i]; });
 }
 
 }  // namespace d3d8

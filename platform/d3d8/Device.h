@@ -78,8 +78,10 @@ private:
     // The draw word of the next draw: its constants, appended to the frame unless the last ones still hold, and
     // its flags. Throws std::bad_alloc.
     uint32_t DrawWord();
-    // Appends count vertices, the i-th at vertexAt(i), as one draw with that setup.
-    template <typename VertexAt> HRESULT Record(const DrawSetup& setup, size_t count, VertexAt vertexAt);
+    // Appends one draw with that setup: vertexCount vertices, the i-th at vertexAt(i), and indexCount indices
+    // into them, the i-th indexAt(i).
+    template <typename VertexAt, typename IndexAt>
+    HRESULT Record(const DrawSetup& setup, size_t vertexCount, VertexAt vertexAt, size_t indexCount, IndexAt indexAt);
     // The constants of transformed draws change from the next draw on.
     void WorldChanged() { worldRecord_ = -1; }
     void DropFrame();
@@ -107,6 +109,12 @@ private:
     int64_t worldRecord_ = -1;    // the record texel where the constants of transformed draws start; -1 none yet
     int64_t screenRecord_ = -1;   // the same for screen draws
     Frame frame_;
+    // An indexed draw's vertices, each once, in the order first used, and its indices into them.
+    std::vector<const uint8_t*> indexedVertices_;
+    std::vector<uint32_t> indexedIndices_;
+    std::vector<uint32_t> indexedSlots_;    // per vertex of the draw's range: its place in indexedVertices_
+    std::vector<uint32_t> indexedStamps_;   // indexedStamp_ where indexedSlots_ holds this draw's place
+    uint32_t indexedStamp_ = 0;
 };
 
 }  // namespace d3d8

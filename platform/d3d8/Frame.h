@@ -1,6 +1,7 @@
 #pragma once
-// What a device records between two Presents: vertices as the application gave them, the per-draw constants the
-// vertex shader reads for them, and a list of clears and draw batches that the OpenGL renderer plays back.
+// What a device records between two Presents: vertices as the application gave them with the indices that draw
+// them, the per-draw constants the vertex shader reads for them, and a list of clears and draw batches that the
+// OpenGL renderer plays back.
 
 #include "Stage.h"
 #include "Texture.h"
@@ -70,7 +71,8 @@ struct Command {
     DWORD clearFlags = 0;
     D3DCOLOR clearColor = 0;
     float clearZ = 0;
-    // Draw: vertices first .. first + count, reading the frame's units firstUnit .. firstUnit + unitCount.
+    // Draw: the vertices of indices first .. first + count, reading the frame's units firstUnit .. firstUnit +
+    // unitCount.
     DrawState state{};
     Combiner color{}, alpha{};   // the combiners of every draw in the batch, unless stagesVary
     bool stagesVary = false;     // the draws differ in combiner: each vertex's stage word says which
@@ -84,7 +86,8 @@ struct Command {
 // What a device records between two Presents.
 struct Frame {
     std::vector<Command> commands;
-    std::vector<GpuVertex> vertices;
+    std::vector<GpuVertex> vertices;   // each draw's own, each once
+    std::vector<uint32_t> indices;     // the draws' triangles and lines, into vertices
     std::vector<TextureUnit> units;
     std::vector<RecordTexel> records;
 };

@@ -196,6 +196,8 @@ bool GlRenderer::Create()
     glBindVertexArray(vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);   // part of the vertex array's state
     const GLsizei stride = sizeof(GpuVertex);
     const auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
     glEnableVertexAttribArray(0);
@@ -277,6 +279,7 @@ void GlRenderer::Destroy()
     glDeleteRenderbuffers(1, &depthBuffer_);
     glDeleteSamplers(kMaxBatchUnits, samplers_);
     glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &indexBuffer_);
     glDeleteTextures(1, &recordTexture_);
     glDeleteBuffers(1, &recordBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
@@ -334,6 +337,7 @@ bool GlRenderer::Draw(int width, int height, bool depth, const Frame& frame)
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     Stream(GL_ARRAY_BUFFER, vertexCapacity_, frame.vertices.data(), frame.vertices.size() * sizeof(GpuVertex));
+    Stream(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, frame.indices.data(), frame.indices.size() * sizeof(uint32_t));
     glBindBuffer(GL_TEXTURE_BUFFER, recordBuffer_);
     Stream(GL_TEXTURE_BUFFER, recordCapacity_, frame.records.data(), frame.records.size() * sizeof(RecordTexel));
     // Names may have been deleted and made again since the last frame: bind everything anew.
@@ -353,8 +357,9 @@ bool GlRenderer::Draw(int width, int height, bool depth, const Frame& frame)
             program_ = program;
         }
         BindUnits(frame.units.data() + command.firstUnit, command.unitCount);
-        glDrawArrays(command.state.primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES,
-                     static_cast<GLint>(command.first), static_cast<GLsizei>(command.count));
+        glDrawElements(command.state.primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES,
+                       static_cast<GLsizei>(command.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t{command.first} * sizeof(uint32_t)));
     }
     return glGetError() == GL_NO_ERROR;
 }

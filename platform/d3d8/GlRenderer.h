@@ -49,10 +49,12 @@ private:
     GLuint program_ = 0;   // in use
     GLuint vertexArray_ = 0;
     GLuint vertexBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
     GLuint recordBuffer_ = 0;
     GLuint recordTexture_ = 0;
     size_t maxRecordTexels_ = 0;
     size_t vertexCapacity_ = 0;   // bytes of the buffers' stores
+    size_t indexCapacity_ = 0;
     size_t recordCapacity_ = 0;
     GLuint samplers_[kMaxBatchUnits] = {};
     UnitState units_[kMaxBatchUnits] = {};
