@@ -79,21 +79,24 @@ private:
 // The box around the positions of count vertices of that layout, the i-th at vertexAt(i).
 template <typename VertexAt> VertexBox BoxOf(const VertexLayout& layout, size_t count, VertexAt vertexAt)
 {
-    float low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    float x0 = INFINITY, y0 = INFINITY, z0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, z1 = -INFINITY;
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t* src = vertexAt(i);
-        for (int c = 0; c < 3; ++c) {
-            float value;
-            std::memcpy(&value, src + 4 * c, 4);
-            low[c] = value < low[c] ? value : low[c];
-            high[c] = value > high[c] ? value : high[c];
-        }
+        float p[3];
+        std::memcpy(p, vertexAt(i), 12);
+        x0 = p[0] < x0 ? p[0] : x0;
+        y0 = p[1] < y0 ? p[1] : y0;
+        z0 = p[2] < z0 ? p[2] : z0;
+        x1 = p[0] > x1 ? p[0] : x1;
+        y1 = p[1] > y1 ? p[1] : y1;
+        z1 = p[2] > z1 ? p[2] : z1;
     }
     VertexBox box;
-    for (int c = 0; c < 3; ++c) {
-        box.min[c] = low[c];
-        box.max[c] = high[c];
-    }
+    box.min[0] = x0;
+    box.min[1] = y0;
+    box.min[2] = z0;
+    box.max[0] = x1;
+    box.max[1] = y1;
+    box.max[2] = z1;
     return box;
 }
 
