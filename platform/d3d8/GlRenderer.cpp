@@ -1,5 +1,6 @@
 #include "GlRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -223,7 +224,7 @@ bool GlRenderer::Create()
     glActiveTexture(GL_TEXTURE0);
     GLint maxTexels = 0;
     glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
-    maxRecordTexels_ = static_cast<size_t>(maxTexels);
+    maxRecordTexels_ = std::min<size_t>(static_cast<size_t>(std::max(maxTexels, 0)), DrawFlag::RecordMask + 1);
 
     glGenSamplers(kMaxBatchUnits, samplers_);
     for (GLuint unit = 0; unit < kMaxBatchUnits; ++unit) {
