@@ -102,7 +102,7 @@ void BM_D3d8Frame(benchmark::State& state)
     const D3DMATRIX projection = PixelProjection();
     const RECT view{0, 0, kWidth, kHeight};
     double recording = 0, ending = 0;
-    for (auto _ : state) {
+    const auto frame = [&] {
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060, 1.0f, 0);
         device->BeginScene();
         const double start = bench::NowMs();
@@ -128,7 +128,10 @@ void BM_D3d8Frame(benchmark::State& state)
         if (FAILED(device->Present(&view, &view, nullptr, nullptr))) state.SkipWithError("present failed");
         recording += recorded - start;
         ending += bench::NowMs() - recorded;
-    }
+    };
+    frame();   // compiles the shaders outside the timing
+    recording = ending = 0;
+    for (auto _ : state) frame();
     const double frames = static_cast<double>(state.iterations());
     state.counters["draw_ms"] = recording / frames;   // BeginScene to EndScene: state calls and draws
     state.counters["end_ms"] = ending / frames;       // EndScene and Present: playback, read-back, window copy
@@ -196,7 +199,7 @@ void BM_OpenGlLimit(benchmark::State& state)
     glEnable(GL_CULL_FACE);
 
     std::vector<uint32_t> pixels;
-    for (auto _ : state) {
+    const auto frame = [&] {
         glClearColor(0.125f, 0.25f, 0.375f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GlVertex)), vertices.data(),
@@ -204,7 +207,9 @@ void BM_OpenGlLimit(benchmark::State& state)
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
         gl.Read(pixels);
         benchmark::DoNotOptimize(pixels.data());
-    }
+    };
+    frame();   // compiles the shaders outside the timing
+    for (auto _ : state) frame();
     glDeleteBuffers(1, &buffer);
     glDeleteVertexArrays(1, &vertexArray);
 }

@@ -252,6 +252,10 @@ void BM_FieldFrame(benchmark::State& state)
     f.Reach(static_cast<int16_t>(reach));
     PlainFrame plain(f, reach);
     if (!plain.Ready()) return state.SkipWithError("no plain OpenGL context");
+    f.Begin();   // both compile their shaders for these frames outside the timing
+    f.r.TslDx8_Map_Draw(&f.doc);
+    f.r.TslDx8_Scene_End();
+    plain.Draw();
     double recording = 0, ending = 0, field = 0, limit = 0;
     for (auto _ : state) {
         const double start = bench::NowMs();
