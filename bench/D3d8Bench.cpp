@@ -1,14 +1,12 @@
 // One frame of 5,000 textured 16 x 16 quads at 800 x 600 (one 64 x 64 texture, alpha blending, depth test), from
 // Clear to Present with the copy into the window surface, each quad its own DrawPrimitiveUP with its own world
-// transform; against the limit: a plain OpenGL program on the same kind of context that uploads the same
-// triangles, draws them in one call and reads the same pixels back.
+// transform; the time to record the draws is reported apart from the scene end that plays them. Against the limit:
+// a plain OpenGL program on the same kind of context that uploads the same triangles, draws them in one call and
+// reads the same pixels back.
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GL/glcorearb.h>
-
-#include "WindowSurface.h"
+#include "D3d8Window.h"
+#include "Interleave.h"
+#include "PlainGl.h"
 #include "d3d8.h"
 #include "d3dx8math.h"
 
@@ -83,19 +81,12 @@ void QuadVertices(D3DCOLOR color, TexturedVertex (&v)[6])
 
 void BM_D3d8Frame(benchmark::State& state)
 {
-    HWND__ window{};
-    plat::AttachSurface(&window, kWidth, kHeight);
+    d3d8test::FakeWindow window(kWidth, kHeight);
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS params{};
-    params.Windowed = TRUE;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    params.BackBufferFormat = D3DFMT_X8R8G8B8;
-    params.BackBufferCount = 1;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS params = d3d8test::WindowedParams();
     IDirect3DDevice8* device = nullptr;
-    if (!d3d || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_REF, &window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
-                                         &device))) {
+    if (!d3d || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_REF, window.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                         &params, &device))) {
         state.SkipWithError("no device");
         return;
     }
@@ -110,9 +101,11 @@ void BM_D3d8Frame(benchmark::State& state)
     const std::vector<Placement> placements = Placements();
     const D3DMATRIX projection = PixelProjection();
     const RECT view{0, 0, kWidth, kHeight};
-    for (auto _ : state) {
+    double recording = 0, ending = 0;
+    const auto frame = [&] {
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060, 1.0f, 0);
         device->BeginScene();
+        const double start = bench::NowMs();
         device->SetTransform(D3DTS_PROJECTION, &projection);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -130,15 +123,23 @@ void BM_D3d8Frame(benchmark::State& state)
             if (FAILED(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(TexturedVertex))))
                 state.SkipWithError("draw failed");
         }
+        const double recorded = bench::NowMs();
         device->EndScene();
         if (FAILED(device->Present(&view, &view, nullptr, nullptr))) state.SkipWithError("present failed");
-    }
+        recording += recorded - start;
+        ending += bench::NowMs() - recorded;
+    };
+    frame();   // compiles the shaders outside the timing
+    recording = ending = 0;
+    for (auto _ : state) frame();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["draw_ms"] = recording / frames;   // BeginScene to EndScene: state calls and draws
+    state.counters["end_ms"] = ending / frames;       // EndScene and Present: playback, read-back, window copy
     texture->Release();
     device->Release();
     d3d->Release();
-    plat::DetachSurface(&window);
 }
-BENCHMARK(BM_D3d8Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_D3d8Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The limit ------------------------------------------------------------------------------------------------------
 
@@ -164,54 +165,12 @@ struct GlVertex {
     float u, v;
 };
 
-GLuint Shader(GLenum kind, const char* source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 void BM_OpenGlLimit(benchmark::State& state)
 {
-    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major, minor;
-    eglInitialize(display, &major, &minor);
-    eglBindAPI(EGL_OPENGL_API);
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,       3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-        state.SkipWithError("no context");
-        return;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, Shader(GL_VERTEX_SHADER, kVertexShader));
-    glAttachShader(program, Shader(GL_FRAGMENT_SHADER, kFragmentShader));
-    glLinkProgram(program);
-    glUseProgram(program);
-
-    GLuint framebuffer, color, depth, texture, vertexArray, buffer;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, kWidth, kHeight);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, kWidth, kHeight);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glViewport(0, 0, kWidth, kHeight);
-
+    bench::PlainGl gl(kWidth, kHeight);
+    if (!gl.Ok() || !gl.Program(kVertexShader, kFragmentShader)) return state.SkipWithError("no context");
     const std::vector<uint32_t> texels = TextureTexels();
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                 texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.Texture(kTextureSize, kTextureSize, texels.data());
 
     // The same triangles, already in clip space.
     std::vector<GlVertex> vertices;
@@ -222,6 +181,7 @@ void BM_OpenGlLimit(benchmark::State& state)
             vertices.push_back({(p.x + q.x) * 2.0f / kWidth - 1.0f, (p.y + q.y) * 2.0f / kHeight - 1.0f,
                                 2.0f * p.z - 1.0f, 1.0f, q.color, q.u, q.v});
     }
+    GLuint vertexArray, buffer;
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
     glGenBuffers(1, &buffer);
@@ -238,20 +198,22 @@ void BM_OpenGlLimit(benchmark::State& state)
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
 
-    std::vector<uint32_t> pixels(kWidth * kHeight);
-    for (auto _ : state) {
+    std::vector<uint32_t> pixels;
+    const auto frame = [&] {
         glClearColor(0.125f, 0.25f, 0.375f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GlVertex)), vertices.data(),
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        gl.Read(pixels);
         benchmark::DoNotOptimize(pixels.data());
-    }
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroyContext(display, context);
+    };
+    frame();   // compiles the shaders outside the timing
+    for (auto _ : state) frame();
+    glDeleteBuffers(1, &buffer);
+    glDeleteVertexArrays(1, &vertexArray);
 }
-BENCHMARK(BM_OpenGlLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenGlLimit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

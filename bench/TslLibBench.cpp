@@ -1,6 +1,7 @@
-// TslLib and the map file writer on a 256 x 256 map with two objects per cell, each beside its limit: the same
-// bytes or the same allocations handled plainly.
+// TslLib and the map file writer on maps with two objects per cell, each beside its limit: the same bytes or the
+// same allocations handled plainly. Loading runs at four sizes, alternating with its limit; the rest at 256 x 256.
 
+#include "Interleave.h"
 #include "MapFixture.h"
 #include "TslMapWriter.h"
 
@@ -12,19 +13,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
 
+// A side x side map with two objects per cell, written to a file, and the file's bytes.
 struct BigMap {
-    BigMap()
+    explicit BigMap(int side)
     {
         fixture::MapBuilder b;
-        b.Size(256, 256).Texture("ground.bmp").Mesh("tree.x");
+        b.Size(side, side).Texture("ground.bmp").Mesh("tree.x");
         b.Fill(fixture::FloorQuad(0), 2);
         map = b.Build();
-        for (int r = 0; r < 256; ++r)
-            for (int c = 0; c < 256; ++c) map.Cell(c, r).objects[1] = fixture::MeshObject(0, {}, {}, {40, 40, 40});
+        for (int r = 0; r < side; ++r)
+            for (int c = 0; c < side; ++c) map.Cell(c, r).objects[1] = fixture::MeshObject(0, {}, {}, {40, 40, 40});
         path = fixture::WriteMap(*map.get(), folder, "big.tsl");
         bytes = fixture::ReadBytes(path);
     }
@@ -34,48 +38,77 @@ struct BigMap {
     std::vector<uint8_t> bytes;
 };
 
+// Built on first use and kept, so that no timed loop builds one.
+BigMap& MapOfSide(int side)
+{
+    static std::map<int, std::unique_ptr<BigMap>> maps;
+    std::unique_ptr<BigMap>& map = maps[side];
+    if (!map) map = std::make_unique<BigMap>(side);
+    return *map;
+}
+
 BigMap& Big()
 {
-    static BigMap big;
-    return big;
+    return MapOfSide(256);
 }
 
-void Load(benchmark::State& state)
+// Reads the file into a buffer and unscrambles it: what any load of those bytes does at least.
+bool ReadAndUnscramble(const BigMap& big)
 {
-    const std::string& path = Big().path;   // the map is built and written before the timing starts
+    std::FILE* f = std::fopen(big.path.c_str(), "rb");
+    if (!f) return false;
+    const size_t size = big.bytes.size();
+    const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(size);
+    const bool read = std::fread(buffer.get(), 1, size, f) == size;
+    std::fclose(f);
+    Tsl_Func_Shuffle(buffer.get(), buffer.get(), int32_t(size), TslMapKey);
+    benchmark::DoNotOptimize(buffer.get());
+    return read;
+}
+
+// Each iteration loads the map and then reads and unscrambles the same bytes. The iteration's time is the load's
+// (what the load allocated is freed outside it); ratio is the read's time over the load's.
+void LoadAgainstReadXor(benchmark::State& state)
+{
+    const BigMap& big = MapOfSide(int(state.range(0)));
     TslMap map;
     Tsl_Func_ObjectInit(&map);
+    double loading = 0, reading = 0;
     for (auto _ : state) {
-        if (Tsl_Func_Load(&map, path.c_str(), "") != 0) state.SkipWithError("load failed");
-        state.PauseTiming();            // what the load read is freed outside the measurement
+        const double start = bench::NowMs();
+        if (Tsl_Func_Load(&map, big.path.c_str(), "") != 0) return state.SkipWithError("load failed");
+        const double loaded = bench::NowMs();
         Tsl_Func_Delete(&map);
-        state.ResumeTiming();
+        const double readStart = bench::NowMs();
+        if (!ReadAndUnscramble(big)) return state.SkipWithError("read failed");
+        const double read = bench::NowMs();
+        state.SetIterationTime((loaded - start) / 1e3);
+        loading += loaded - start;
+        reading += read - readStart;
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Big().bytes.size()));
+    const double n = double(state.iterations());
+    state.counters["load_ms"] = loading / n;
+    state.counters["read_xor_ms"] = reading / n;
+    state.counters["ratio"] = reading / loading;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
 }
-BENCHMARK(Load)->Unit(benchmark::kMillisecond);
-
-void LoadLimit(benchmark::State& state)   // read the file into a buffer and unscramble it
-{
-    const BigMap& big = Big();
-    for (auto _ : state) {
-        std::FILE* f = std::fopen(big.path.c_str(), "rb");
-        std::vector<uint8_t> buffer(big.bytes.size());
-        if (std::fread(buffer.data(), 1, buffer.size(), f) != buffer.size()) state.SkipWithError("read failed");
-        std::fclose(f);
-        Tsl_Func_Shuffle(buffer.data(), buffer.data(), int32_t(buffer.size()), TslMapKey);
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Big().bytes.size()));
-}
-BENCHMARK(LoadLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAgainstReadXor)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench::WithSpread(b); })
+    ->ArgName("side")
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(256)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 void Copy(benchmark::State& state)
 {
+    const TslMap* source = Big().map.get();   // built before the timing starts
     TslMap map;
     Tsl_Func_ObjectInit(&map);
     for (auto _ : state) {
-        Tsl_Func_Copy(&map, Big().map.get());
+        if (!Tsl_Func_Copy(&map, source)) return state.SkipWithError("copy failed");
         Tsl_Func_Delete(&map);
     }
 }
@@ -120,10 +153,11 @@ BENCHMARK(CopyLimit)->Unit(benchmark::kMillisecond);
 
 void Write(benchmark::State& state)
 {
-    const std::string path = Big().folder.File("written.tsl");
+    BigMap& big = Big();
+    const std::string path = big.folder.File("written.tsl");
     for (auto _ : state)
-        if (!TslMapWriter_Save(Big().map.get(), path.c_str())) state.SkipWithError("save failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Big().bytes.size()));
+        if (!TslMapWriter_Save(big.map.get(), path.c_str())) state.SkipWithError("save failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
 }
 BENCHMARK(Write)->Unit(benchmark::kMillisecond);
 
@@ -131,16 +165,17 @@ BENCHMARK(Write)->Unit(benchmark::kMillisecond);
 void WriteLimit(benchmark::State& state)
 {
     const bool sync = state.range(0) != 0;
-    const std::string path = Big().folder.File("plain.tsl"), temporary = path + ".tmp";
+    const BigMap& big = Big();
+    const std::string path = big.folder.File("plain.tsl"), temporary = path + ".tmp";
     for (auto _ : state) {
         const int fd = ::open(sync ? temporary.c_str() : path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (::write(fd, Big().bytes.data(), Big().bytes.size()) != ssize_t(Big().bytes.size()))
+        if (::write(fd, big.bytes.data(), big.bytes.size()) != ssize_t(big.bytes.size()))
             state.SkipWithError("write failed");
         if (sync) ::fsync(fd);
         ::close(fd);
         if (sync) std::rename(temporary.c_str(), path.c_str());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Big().bytes.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
 }
 BENCHMARK(WriteLimit)->Arg(0)->Arg(1)->ArgName("sync")->Unit(benchmark::kMillisecond);
 

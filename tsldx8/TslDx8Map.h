@@ -92,8 +92,9 @@ public:
     // Draws the background panels, then, for a loaded document, the objects of the visible window around mapPos:
     // opaque ones at once in grid order, translucent ones (and quads with .dds textures, meshes and characters
     // with colour offsets) afterwards, farthest first, through sortBuf. Objects beyond its capacity are not drawn
-    // this frame. In the editor's chain (TSLDX8_INFO_LEVEL 1) object selObject of the current block is left out
-    // while blinkCount is 0 in edit modes 2 and above; the sample viewer's chain draws every object. Always true.
+    // this frame. In the editor's build (TSLDX8_HIDE_SELECTION 1) object selObject of the current block is left
+    // out while blinkCount is 0 in edit modes 2 and above; the sample viewer's build draws every object. Always
+    // true.
     bool TslDx8_Map_Draw(TslDx8MapRecord* doc);
     // The depth sort buffer: created with the map's sortBufSize (capacities above 32767 are taken as 32767,
     // below 0 as 0), emptied every frame, released by the program (after New, Open, the header dialog, at exit).

@@ -13,9 +13,12 @@
 
 namespace {
 
-// The editor's chain hides the selected object of the current block while the blink is off in edit modes 2 and
-// above; the sample viewer's chain (without the information level) draws every object.
-constexpr bool kHidesSelection = TSLDX8_INFO_LEVEL != 0;
+#if !defined(TSLDX8_HIDE_SELECTION)
+#error "TSLDX8_HIDE_SELECTION is not set: build through TslDx8Editor or TslDx8Sample"
+#endif
+// The editor's build hides the selected object of the current block while the blink is off in edit modes 2 and
+// above; the sample viewer's draws every object.
+constexpr bool kHidesSelection = TSLDX8_HIDE_SELECTION != 0;
 
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kTwoPi = 6.2831855f;             // single precision

@@ -28,6 +28,13 @@ void XorBytes(void* dst, const void* src, size_t len, uint8_t key)
         std::memcpy(out + i, &word, 8);
         i += 8;
     }
+    if (i + 4 <= len) {   // a reader loading a field from these bytes right away finds it in one store
+        uint32_t word;
+        std::memcpy(&word, in + i, 4);
+        word ^= 0x01010101u * key;
+        std::memcpy(out + i, &word, 4);
+        i += 4;
+    }
     for (; i < len; ++i) out[i] = static_cast<uint8_t>(in[i] ^ key);
 }
 
@@ -47,7 +54,7 @@ bool ScrambledFile::Open(const char* cp932Path, uint8_t key)
     return true;
 }
 
-bool ScrambledFile::Read(void* dst, size_t n)
+bool ScrambledFile::ReadAcross(void* dst, size_t n)
 {
     auto* out = static_cast<uint8_t*>(dst);
     while (n > 0) {

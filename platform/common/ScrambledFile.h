@@ -23,9 +23,17 @@ public:
     uint64_t Remaining() const { return size_ > consumed_ ? size_ - consumed_ : 0; }
 
     // Copies the next n bytes, unscrambled, to dst. False when the file ends first.
-    bool Read(void* dst, size_t n);
+    bool Read(void* dst, size_t n)
+    {
+        if (n > end_ - pos_) return ReadAcross(dst, n);
+        XorBytes(dst, buffer_.get() + pos_, n, key_);   // most reads lie inside the buffer
+        pos_ += n;
+        consumed_ += n;
+        return true;
+    }
 
 private:
+    bool ReadAcross(void* dst, size_t n);
     bool Refill();
 
     static constexpr size_t BufferSize = 256 * 1024;

@@ -55,63 +55,7 @@ bool ValidStageStateValue(D3DTEXTURESTAGESTATETYPE state, DWORD value)
     }
 }
 
-bool ReadsTexture(const Combiner& c)
-{
-    return c.arg1 == 2 || c.arg2 == 2;
-}
-
-// Stage 0 as the shader computes it. Without a texture, an operation that reads it passes the diffuse through.
-Combiner ResolveStage(DWORD op, DWORD arg1, DWORD arg2, bool textureBound)
-{
-    constexpr Combiner diffuse{D3DTOP_SELECTARG1, 0, 0};
-    if (op == D3DTOP_DISABLE) return diffuse;
-    const bool reads1 = op != D3DTOP_SELECTARG2, reads2 = op != D3DTOP_SELECTARG1;
-    Combiner c{static_cast<uint8_t>(op), static_cast<uint8_t>(reads1 && arg1 == D3DTA_TEXTURE ? 2 : 0),
-               static_cast<uint8_t>(reads2 && arg2 == D3DTA_TEXTURE ? 2 : 0)};
-    if (!textureBound && ReadsTexture(c)) return diffuse;
-    return c;
-}
-
-// About how many pixels the triangles of these vertices cover: those of the screen box around them, none when all
-// lie beyond one edge of the view, the whole screen when they reach behind the eye.
-float ScreenArea(const GpuVertex* v, size_t count, int width, int height)
-{
-    const float screen = static_cast<float>(width) * static_cast<float>(height);
-    float left = 1, right = -1, top = 1, bottom = -1;
-    unsigned outsideAll = 31, outsideAny = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const float x = v[i].x, y = v[i].y, w = v[i].w;
-        const unsigned outside = (x < -w ? 1u : 0u) | (x > w ? 2u : 0u) | (y < -w ? 4u : 0u) | (y > w ? 8u : 0u) |
-                                 (w > 0.0f ? 0u : 16u);
-        outsideAll &= outside;
-        outsideAny |= outside;
-        if (outside & 16u) continue;
-        left = std::min(left, x / w);
-        right = std::max(right, x / w);
-        top = std::min(top, y / w);
-        bottom = std::max(bottom, y / w);
-    }
-    if (outsideAll) return 0.0f;
-    if (outsideAny & 16u) return screen;
-    const float boxWidth = std::min(right, 1.0f) - std::max(left, -1.0f);
-    const float boxHeight = std::min(bottom, 1.0f) - std::max(top, -1.0f);
-    if (!(boxWidth > 0.0f && boxHeight > 0.0f)) return 0.0f;   // empty, or no position is a number
-    return boxWidth * boxHeight * 0.25f * screen;
-}
-
 }  // namespace
-
-uint32_t CombinerCode(const Combiner& c)
-{
-    uint32_t op = 0;
-    switch (c.op) {
-    case D3DTOP_SELECTARG1: op = 0; break;
-    case D3DTOP_SELECTARG2: op = 1; break;
-    case D3DTOP_MODULATE: op = 2; break;
-    default: op = 3; break;   // D3DTOP_ADDSIGNED
-    }
-    return op | (c.arg1 == 2 ? 4u : 0u) | (c.arg2 == 2 ? 8u : 0u);
-}
 
 HRESULT ResolvePresentParameters(const D3DPRESENT_PARAMETERS* params, HWND focusWindow, BufferSetup* setup)
 {
@@ -198,6 +142,7 @@ void DeviceImpl::ResetStates()
     layout_ = VertexLayout{};
     inScene_ = false;
     viewChanged_ = true;
+    worldRecord_ = screenRecord_ = -1;
 }
 
 HRESULT DeviceImpl::Reset(D3DPRESENT_PARAMETERS* params)
@@ -287,6 +232,9 @@ void DeviceImpl::DropFrame()
     frame_.commands.clear();
     frame_.vertices.clear();
     frame_.units.clear();
+    frame_.records.clear();
+    frame_.indices.clear();
+    worldRecord_ = screenRecord_ = -1;
 }
 
 HRESULT DeviceImpl::PlayFrame(const RECT& read, std::vector<uint32_t>* pixels)
@@ -325,17 +273,17 @@ D3DMATRIX* DeviceImpl::TransformSlot(D3DTRANSFORMSTATETYPE state)
 
 HRESULT DeviceImpl::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
-    std::lock_guard lock(core_->mutex);
     D3DMATRIX* slot = TransformSlot(state);
     if (!slot || !matrix) return D3DERR_INVALIDCALL;
+    if (std::memcmp(slot, matrix, sizeof *slot) == 0) return D3D_OK;   // draws keep sharing their constants
     *slot = *matrix;
     viewChanged_ = viewChanged_ || slot != &world_;
+    WorldChanged();
     return D3D_OK;
 }
 
 HRESULT DeviceImpl::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
 {
-    std::lock_guard lock(core_->mutex);
     D3DMATRIX* slot = TransformSlot(state);
     if (!slot || !matrix) return D3DERR_INVALIDCALL;
     *matrix = *slot;
@@ -348,16 +296,15 @@ HRESULT DeviceImpl::SetLight(DWORD index, const D3DLIGHT8* light)
     const D3DVECTOR d = light->Direction;
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     if (!(length > 0.0f) || !std::isfinite(length)) return D3DERR_INVALIDCALL;
-    std::lock_guard lock(core_->mutex);
     lights_[index].light = *light;
     lightSet_[index] = true;
+    if (lights_[index].enabled) WorldChanged();
     return D3D_OK;
 }
 
 HRESULT DeviceImpl::LightEnable(DWORD index, BOOL enable)
 {
     if (index >= kMaxLights) return D3DERR_INVALIDCALL;
-    std::lock_guard lock(core_->mutex);
     LightInput& light = lights_[index];
     if (!lightSet_[index]) {   // a white directional light along +Z
         light.light = D3DLIGHT8{};
@@ -366,6 +313,7 @@ HRESULT DeviceImpl::LightEnable(DWORD index, BOOL enable)
         light.light.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
         lightSet_[index] = true;
     }
+    if (light.enabled != (enable != FALSE)) WorldChanged();
     light.enabled = enable != FALSE;
     return D3D_OK;
 }
@@ -373,17 +321,18 @@ HRESULT DeviceImpl::LightEnable(DWORD index, BOOL enable)
 HRESULT DeviceImpl::SetMaterial(const D3DMATERIAL8* material)
 {
     if (!material) return D3DERR_INVALIDCALL;
-    std::lock_guard lock(core_->mutex);
+    if (std::memcmp(&material_, material, sizeof material_) == 0) return D3D_OK;
     material_ = *material;
+    WorldChanged();
     return D3D_OK;
 }
 
 HRESULT DeviceImpl::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
 {
     if (stage != 0) return D3DERR_INVALIDCALL;
+    if (texture && texture == texture_) return D3D_OK;
     auto* ours = dynamic_cast<TextureImpl*>(texture);
     if (texture && (!ours || ours->Core() != core_.get())) return D3DERR_INVALIDCALL;
-    std::lock_guard lock(core_->mutex);
     if (ours) ours->AddRef();
     if (texture_) texture_->Release();
     texture_ = ours;
@@ -394,7 +343,6 @@ HRESULT DeviceImpl::SetVertexShader(DWORD fvf)
 {
     VertexLayout layout;
     if (!ParseVertexFormat(fvf, &layout)) return D3DERR_INVALIDCALL;
-    std::lock_guard lock(core_->mutex);
     fvf_ = fvf;
     layout_ = layout;
     return D3D_OK;
@@ -420,16 +368,15 @@ DWORD* DeviceImpl::RenderStateSlot(D3DRENDERSTATETYPE state)
 
 HRESULT DeviceImpl::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    std::lock_guard lock(core_->mutex);
     DWORD* slot = RenderStateSlot(state);
     if (!slot || !ValidRenderStateValue(state, value)) return D3DERR_INVALIDCALL;
+    if ((state == D3DRS_LIGHTING || state == D3DRS_AMBIENT) && *slot != value) WorldChanged();
     *slot = value;
     return D3D_OK;
 }
 
 HRESULT DeviceImpl::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 {
-    std::lock_guard lock(core_->mutex);
     DWORD* slot = RenderStateSlot(state);
     if (!slot || !value) return D3DERR_INVALIDCALL;
     *value = *slot;
@@ -455,7 +402,6 @@ DWORD* DeviceImpl::StageStateSlot(D3DTEXTURESTAGESTATETYPE state)
 
 HRESULT DeviceImpl::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value)
 {
-    std::lock_guard lock(core_->mutex);
     DWORD* slot = stage == 0 ? StageStateSlot(state) : nullptr;
     if (!slot || !ValidStageStateValue(state, value)) return D3DERR_INVALIDCALL;
     *slot = value;
@@ -464,7 +410,6 @@ HRESULT DeviceImpl::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE s
 
 HRESULT DeviceImpl::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD* value)
 {
-    std::lock_guard lock(core_->mutex);
     DWORD* slot = stage == 0 ? StageStateSlot(state) : nullptr;
     if (!slot || !value) return D3DERR_INVALIDCALL;
     *value = *slot;
@@ -530,100 +475,75 @@ HRESULT DeviceImpl::CheckDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const 
     return D3D_OK;
 }
 
-void DeviceImpl::PrepareVertices()
+uint32_t DeviceImpl::DrawWord()
 {
-    const VertexInputs inputs{&world_,
-                              &view_,
-                              &projection_,
-                              lights_,
-                              kMaxLights,
-                              &material_,
-                              renderStates_.ambient,
-                              renderStates_.lighting != FALSE,
-                              renderStates_.normalize != FALSE,
-                              buffers_.width,
-                              buffers_.height};
-    pipeline_.Prepare(inputs, layout_, viewChanged_);
-    viewChanged_ = false;
+    if (viewChanged_) {
+        pipeline_.SetView(view_, projection_, buffers_.width, buffers_.height);
+        viewChanged_ = false;
+        worldRecord_ = screenRecord_ = -1;
+    }
+    if (layout_.rhw) {
+        if (screenRecord_ < 0) {
+            pipeline_.AppendScreenRecord(frame_.records);
+            screenRecord_ = static_cast<int64_t>(frame_.records.size()) - 1;
+        }
+        return static_cast<uint32_t>(screenRecord_) | DrawFlag::Screen;
+    }
+    const bool lit = renderStates_.lighting != FALSE;
+    if (worldRecord_ < 0) {
+        const int64_t start = static_cast<int64_t>(frame_.records.size());
+        const VertexInputs inputs{&world_, lights_, kMaxLights, &material_, renderStates_.ambient, lit};
+        pipeline_.AppendWorldRecord(inputs, frame_.records);
+        worldRecord_ = start;
+    }
+    uint32_t word = static_cast<uint32_t>(worldRecord_);
+    if (lit) {
+        word |= DrawFlag::Lit;
+        if (renderStates_.normalize != FALSE) word |= DrawFlag::Normalize;
+        if (layout_.diffuse >= 0) word |= DrawFlag::Diffuse;
+    }
+    return word;
 }
 
-template <typename Make> HRESULT DeviceImpl::Record(const DrawSetup& setup, size_t count, Make make)
+template <typename VertexAt, typename IndexAt>
+HRESULT DeviceImpl::Record(const DrawSetup& setup, size_t vertexCount, VertexAt vertexAt, size_t indexCount,
+                           IndexAt indexAt)
 {
-    if (frame_.vertices.size() + count > kMaxRecordedVertices && !frame_.vertices.empty()) {
+    if (!frame_.vertices.empty() && (frame_.indices.size() + indexCount > kMaxRecordedVertices ||
+                                     frame_.vertices.size() + vertexCount > kMaxRecordedVertices ||
+                                     frame_.records.size() + kMaxRecordTexels > renderer_.MaxRecordTexels())) {
         const HRESULT result = PlayFrame(RECT{}, nullptr);
         if (FAILED(result)) return result;
     }
-    const size_t first = frame_.vertices.size();
+    const size_t base = frame_.vertices.size(), first = frame_.indices.size();
+    uint32_t draw = 0;
     try {
-        frame_.vertices.resize(first + count);
+        draw = DrawWord();
+        frame_.vertices.resize(base + vertexCount);
+        frame_.indices.resize(first + indexCount);
     } catch (const std::bad_alloc&) {
+        frame_.vertices.resize(base);
         return E_OUTOFMEMORY;
     }
-    GpuVertex* out = frame_.vertices.data() + first;
-    make(out);
-    const float pixels = setup.state.primitive == Primitive::Triangles
-                             ? ScreenArea(out, count, buffers_.width, buffers_.height)
-                             : 0.0f;
+    const VertexBox box = BoxOf(layout_, vertexCount, vertexAt);
+    float pixels = 0.0f;
+    if (setup.state.primitive == Primitive::Triangles)
+        pixels = layout_.rhw ? ScreenArea(box, buffers_.width, buffers_.height)
+                             : ScreenArea(box, pipeline_.Clip(), buffers_.width, buffers_.height);
     uint32_t unit = 0;
     try {
-        unit = Batch(setup, first, pixels);
+        static const std::shared_ptr<TextureData> none;
+        unit = Batch(frame_, setup, setup.textured ? texture_->Data() : none, first, indexCount, pixels);
     } catch (const std::bad_alloc&) {
-        frame_.vertices.resize(first);
+        frame_.vertices.resize(base);
+        frame_.indices.resize(first);
         return E_OUTOFMEMORY;
     }
-    frame_.commands.back().count += static_cast<uint32_t>(count);
     const uint32_t stage = StageWord(CombinerCode(setup.color), CombinerCode(setup.alpha), unit);
-    for (size_t i = 0; i < count; ++i) out[i].stage = stage;
+    CopyVertices(layout_, vertexCount, vertexAt, stage, draw, frame_.vertices.data() + base);
+    uint32_t* indices = frame_.indices.data() + first;
+    for (size_t i = 0; i < indexCount; ++i) indices[i] = static_cast<uint32_t>(base + indexAt(i));
     return D3D_OK;
-}
-
-uint32_t DeviceImpl::Batch(const DrawSetup& setup, size_t first, float pixels)
-{
-    std::vector<Command>& commands = frame_.commands;
-    Command* batch = commands.empty() ? nullptr : &commands.back();
-    int unit = -1;
-    if (batch && batch->kind == Command::Kind::Draw && batch->state == setup.state &&
-        batch->first + batch->count == first)
-        unit = UnitFor(*batch, setup, pixels);
-    if (unit >= 0) {
-        if (batch->color != setup.color || batch->alpha != setup.alpha) batch->stagesVary = true;
-    } else {
-        Command started;
-        started.state = setup.state;
-        started.color = setup.color;
-        started.alpha = setup.alpha;
-        started.firstUnit = static_cast<uint32_t>(frame_.units.size());
-        started.first = static_cast<uint32_t>(first);
-        commands.push_back(started);
-        batch = &commands.back();
-        unit = 0;
-    }
-    if (setup.textured && static_cast<uint32_t>(unit) == batch->unitCount) {
-        const std::shared_ptr<TextureData>& data = texture_->Data();
-        frame_.units.push_back(TextureUnit{data, data->texels, setup.magFilter, setup.minFilter, setup.mipFilter});
-        ++batch->unitCount;
-    }
-    batch->pixels += pixels;
-    return static_cast<uint32_t>(unit);
-}
-
-int DeviceImpl::UnitFor(const Command& batch, const DrawSetup& setup, float pixels) const
-{
-    // Samples beyond those of a batch of its own: the draw's own with every unit, and the batch's with a new one.
-    const auto worth = [&](uint32_t units, float batchPixels) {
-        return pixels * static_cast<float>(units - (setup.textured ? 1 : 0)) + batchPixels <= kBatchBreakSamples;
-    };
-    if (!setup.textured) return worth(batch.unitCount, 0.0f) ? 0 : -1;
-    const TextureData* data = texture_->Data().get();
-    for (uint32_t i = 0; i < batch.unitCount; ++i) {
-        const TextureUnit& u = frame_.units[batch.firstUnit + i];
-        if (u.texture.get() != data) continue;
-        if (u.texels != data->texels) return -1;   // one OpenGL texture holds one content at a time
-        if (u.magFilter == setup.magFilter && u.minFilter == setup.minFilter && u.mipFilter == setup.mipFilter)
-            return worth(batch.unitCount, 0.0f) ? static_cast<int>(i) : -1;
-    }
-    if (batch.unitCount == kMaxBatchUnits || !worth(batch.unitCount + 1, batch.pixels)) return -1;
-    return static_cast<int>(batch.unitCount);
 }
 
 HRESULT DeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
@@ -631,12 +551,10 @@ HRESULT DeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, 
     std::lock_guard lock(core_->mutex);
     DrawSetup setup;
     if (HRESULT result = CheckDraw(type, primitiveCount, vertices, stride, &setup); FAILED(result)) return result;
-    PrepareVertices();
     const auto* bytes = static_cast<const uint8_t*>(vertices);
     const size_t count = size_t{primitiveCount} * (setup.state.primitive == Primitive::Lines ? 2 : 3);
-    return Record(setup, count, [&](GpuVertex* out) {
-        for (size_t i = 0; i < count; ++i) pipeline_.Process(bytes + i * stride, out + i);
-    });
+    return Record(
+        setup, count, [&](size_t i) { return bytes + i * stride; }, count, [](size_t i) { return i; });
 }
 
 HRESULT DeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
@@ -657,15 +575,16 @@ HRESULT DeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
     for (size_t i = 0; i < count; ++i)
         if (index(i) < minIndex || index(i) - minIndex >= vertexCount) return D3DERR_INVALIDCALL;
 
-    PrepareVertices();
-    // A mesh subset names the whole vertex range but uses part of it: each vertex is processed once, when first
-    // referenced.
+    // A mesh subset names the whole vertex range but uses part of it: the vertices it uses go in once each.
     const auto* bytes = static_cast<const uint8_t*>(vertices);
     try {
-        if (indexedScratch_.size() < vertexCount) {
-            indexedScratch_.resize(vertexCount);
+        if (indexedSlots_.size() < vertexCount) {
+            indexedSlots_.resize(vertexCount);
             indexedStamps_.resize(vertexCount, 0);
         }
+        indexedVertices_.clear();
+        indexedIndices_.resize(count);
+        indexedVertices_.reserve(std::min<size_t>(count, vertexCount));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -675,13 +594,16 @@ HRESULT DeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
     }
     for (size_t i = 0; i < count; ++i) {
         const size_t slot = index(i) - minIndex;
-        if (indexedStamps_[slot] == indexedStamp_) continue;
-        pipeline_.Process(bytes + (size_t{minIndex} + slot) * stride, &indexedScratch_[slot]);
-        indexedStamps_[slot] = indexedStamp_;
+        if (indexedStamps_[slot] != indexedStamp_) {
+            indexedStamps_[slot] = indexedStamp_;
+            indexedSlots_[slot] = static_cast<uint32_t>(indexedVertices_.size());
+            indexedVertices_.push_back(bytes + (size_t{minIndex} + slot) * stride);   // reserved: cannot throw
+        }
+        indexedIndices_[i] = indexedSlots_[slot];
     }
-    return Record(setup, count, [&](GpuVertex* out) {
-        for (size_t i = 0; i < count; ++i) out[i] = indexedScratch_[index(i) - minIndex];
-    });
+    return Record(
+        setup, indexedVertices_.size(), [&](size_t i) { return indexedVertices_[i]; }, count,
+        [&](size_t i) { return indexedIndices_[i]; });
 }
 
 }  // namespace d3d8

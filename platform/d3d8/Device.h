@@ -1,7 +1,9 @@
 #pragma once
-// IDirect3DDevice8: keeps every state on the CPU, turns each draw into transformed and lit vertices at once, merges
-// draws that share the pipeline state into batches, and hands the frame to OpenGL at Present.
+// IDirect3DDevice8: keeps every state on the CPU, records each draw as its vertices and the constants its vertex
+// work needs, merges draws that share the OpenGL state into batches, and hands the frame to OpenGL at Present,
+// whose vertex shader transforms and lights.
 
+#include "Batching.h"
 #include "GlContext.h"
 #include "GlRenderer.h"
 #include "RefCounted.h"
@@ -62,34 +64,26 @@ private:
     struct StageStates {
         DWORD colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2, magFilter, minFilter, mipFilter;
     };
-    // A draw's pipeline state: what OpenGL draws it with, and its stage 0.
-    struct DrawSetup {
-        DrawState state;
-        Combiner color, alpha;
-        bool textured;   // reads texture_, with these filters
-        uint8_t magFilter, minFilter, mipFilter;
-    };
-
     DeviceImpl(std::unique_ptr<GlContext> gl, const BufferSetup& setup);
     ~DeviceImpl() override;
 
-    // Everything below runs under core_->mutex.
+    // The state calls run on the one thread the callers let use the device; what draws share with textures and
+    // OpenGL (the frame, the texels, the context) is touched only under core_->mutex.
     void ResetStates();
     DWORD* RenderStateSlot(D3DRENDERSTATETYPE state);
     DWORD* StageStateSlot(D3DTEXTURESTAGESTATETYPE state);
     D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE state);
     HRESULT CheckDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride,
                       DrawSetup* setup);
-    void PrepareVertices();
-    // Appends count vertices, written by make(GpuVertex* out), as one draw with that setup.
-    template <typename Make> HRESULT Record(const DrawSetup& setup, size_t count, Make make);
-    // Puts a draw whose vertices start at first, covering about that many pixels, into the last batch when that
-    // batch can take it, else into a new one; the batch's unit that the draw's texture is on (0 when it reads
-    // none). Throws std::bad_alloc.
-    uint32_t Batch(const DrawSetup& setup, size_t first, float pixels);
-    // The unit of batch, open to this draw, that the draw's texture goes on: an existing one, the next free one
-    // (batch.unitCount), or -1 when the draw is better in a batch of its own or the batch cannot take it.
-    int UnitFor(const Command& batch, const DrawSetup& setup, float pixels) const;
+    // The draw word of the next draw: its constants, appended to the frame unless the last ones still hold, and
+    // its flags. Throws std::bad_alloc.
+    uint32_t DrawWord();
+    // Appends one draw with that setup: vertexCount vertices, the i-th at vertexAt(i), and indexCount indices
+    // into them, the i-th indexAt(i).
+    template <typename VertexAt, typename IndexAt>
+    HRESULT Record(const DrawSetup& setup, size_t vertexCount, VertexAt vertexAt, size_t indexCount, IndexAt indexAt);
+    // The constants of transformed draws change from the next draw on.
+    void WorldChanged() { worldRecord_ = -1; }
     void DropFrame();
     // Draws what is recorded; reads rect (when not empty) into pixels. Leaves nothing recorded.
     HRESULT PlayFrame(const RECT& read, std::vector<uint32_t>* pixels);
@@ -111,10 +105,15 @@ private:
     bool inScene_ = false;
 
     VertexPipeline pipeline_;
-    bool viewChanged_ = true;   // view or projection set since the pipeline last saw them
+    bool viewChanged_ = true;   // view, projection or back buffer changed since the pipeline last saw them
+    int64_t worldRecord_ = -1;    // the record texel where the constants of transformed draws start; -1 none yet
+    int64_t screenRecord_ = -1;   // the same for screen draws
     Frame frame_;
-    std::vector<GpuVertex> indexedScratch_;   // processed vertices of the current indexed draw
-    std::vector<uint32_t> indexedStamps_;     // indexedStamp_ where indexedScratch_ holds this draw's vertex
+    // An indexed draw's vertices, each once, in the order first used, and its indices into them.
+    std::vector<const uint8_t*> indexedVertices_;
+    std::vector<uint32_t> indexedIndices_;
+    std::vector<uint32_t> indexedSlots_;    // per vertex of the draw's range: its place in indexedVertices_
+    std::vector<uint32_t> indexedStamps_;   // indexedStamp_ where indexedSlots_ holds this draw's place
     uint32_t indexedStamp_ = 0;
 };
 

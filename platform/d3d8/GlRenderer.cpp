@@ -1,5 +1,6 @@
 #include "GlRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -7,20 +8,62 @@ namespace d3d8 {
 
 namespace {
 
+// The fixed-function vertex stage (see VertexPipeline.h for the draw's constants it reads). Colours are rounded to
+// 8 bits per channel before they are interpolated, as a vertex colour is.
 const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec4 position;
-layout(location = 1) in vec4 diffuse;
-layout(location = 2) in vec2 texCoord;
-layout(location = 3) in uint stage;
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;   // screen vertices: rhw in x
+layout(location = 2) in vec4 diffuse;
+layout(location = 3) in vec2 texCoord;
+layout(location = 4) in uint stage;
+layout(location = 5) in uint draw;
+uniform samplerBuffer records;
 out vec4 vDiffuse;
 out vec2 vTexCoord;
 flat out uint vStage;
+
+const uint Screen = 1u << 31, Lit = 1u << 30, Normalize = 1u << 29, Diffuse = 1u << 28;
+
+vec4 Record(int i) { return texelFetch(records, i); }
+
+vec4 Quantise(vec4 colour) { return floor(clamp(colour, 0.0, 1.0) * 255.0 + 0.5) / 255.0; }
+
+vec4 Light(int at)
+{
+    vec3 n = vec3(dot(normal, Record(at + 4).xyz), dot(normal, Record(at + 5).xyz), dot(normal, Record(at + 6).xyz));
+    if ((draw & Normalize) != 0u) {
+        float size = sqrt(dot(n, n));
+        n *= size > 0.0 && !isinf(size) ? 1.0 / size : 0.0;
+    }
+    vec4 base = Record(at + 7);
+    vec4 material = (draw & Diffuse) != 0u ? diffuse : Record(at + 8);
+    vec3 sum = vec3(0.0);
+    int lights = int(base.w);
+    for (int i = 0; i < lights; ++i) {
+        float facing = dot(n, Record(at + 9 + 2 * i).xyz);
+        if (facing > 0.0) sum += Record(at + 10 + 2 * i).rgb * facing;
+    }
+    return Quantise(vec4(base.rgb + material.rgb * sum, material.a));
+}
+
 void main()
 {
-    gl_Position = position;
-    vDiffuse = diffuse;
+    int at = int(draw & 0x0FFFFFFFu);
     vTexCoord = texCoord;
     vStage = stage;
+    if ((draw & Screen) != 0u) {
+        // Pixel (i, j) is sampled at (i, j) in Direct3D and at (i + 0.5, j + 0.5) in OpenGL.
+        vec2 scale = Record(at).xy;
+        float rhw = normal.x;
+        float w = rhw > 0.0 && !isinf(rhw) ? 1.0 / rhw : 1.0;
+        gl_Position = vec4(((position.x + 0.5) * scale.x - 1.0) * w, ((position.y + 0.5) * scale.y - 1.0) * w,
+                           (2.0 * position.z - 1.0) * w, w);
+        vDiffuse = diffuse;
+        return;
+    }
+    vec4 p = vec4(position, 1.0);
+    gl_Position = vec4(dot(p, Record(at)), dot(p, Record(at + 1)), dot(p, Record(at + 2)), dot(p, Record(at + 3)));
+    vDiffuse = (draw & Lit) != 0u ? Light(at) : diffuse;
 }
 )";
 
@@ -98,6 +141,19 @@ GLuint Compile(GLenum kind, const char* source)
     return 0;
 }
 
+// Writes bytes into the buffer bound to target, whose store of capacity bytes grows (to a power of two) only when
+// they do not fit: a store made anew every frame costs the driver fresh pages.
+void Stream(GLenum target, size_t& capacity, const void* data, size_t bytes)
+{
+    if (bytes > capacity) {
+        size_t grown = 4096;
+        while (grown < bytes) grown *= 2;
+        glBufferData(target, static_cast<GLsizeiptr>(grown), nullptr, GL_STREAM_DRAW);
+        capacity = grown;
+    }
+    if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 GLenum BlendFactor(uint8_t blend)
 {
     switch (blend) {
@@ -141,16 +197,34 @@ bool GlRenderer::Create()
     glBindVertexArray(vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);   // part of the vertex array's state
     const GLsizei stride = sizeof(GpuVertex);
+    const auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, x)));
-    glEnableVertexAttribArray(1);   // D3DCOLOR bytes are B, G, R, A
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(GpuVertex, color)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, normal)));
+    glEnableVertexAttribArray(2);   // D3DCOLOR bytes are B, G, R, A
+    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(offsetof(GpuVertex, stage)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, texCoord)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, stride, at(offsetof(GpuVertex, stage)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribIPointer(5, 1, GL_UNSIGNED_INT, stride, at(offsetof(GpuVertex, draw)));
+
+    // The draws' constants: a buffer texture on the unit after the batches' textures.
+    glGenBuffers(1, &recordBuffer_);
+    glBindBuffer(GL_TEXTURE_BUFFER, recordBuffer_);
+    glGenTextures(1, &recordTexture_);
+    glActiveTexture(GL_TEXTURE0 + kRecordUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, recordTexture_);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, recordBuffer_);
+    glActiveTexture(GL_TEXTURE0);
+    GLint maxTexels = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+    maxRecordTexels_ = std::min<size_t>(static_cast<size_t>(std::max(maxTexels, 0)), DrawFlag::RecordMask + 1);
 
     glGenSamplers(kMaxBatchUnits, samplers_);
     for (GLuint unit = 0; unit < kMaxBatchUnits; ++unit) {
@@ -189,6 +263,7 @@ GLuint GlRenderer::Program(const Combiner& color, const Combiner& alpha, bool st
     }
     glUseProgram(program);
     program_ = program;
+    glUniform1i(glGetUniformLocation(program, "records"), static_cast<GLint>(kRecordUnit));
     if (unitCount > 0) {
         GLint names[kMaxBatchUnits];
         for (uint32_t i = 0; i < unitCount; ++i) names[i] = static_cast<GLint>(i);
@@ -205,6 +280,9 @@ void GlRenderer::Destroy()
     glDeleteRenderbuffers(1, &depthBuffer_);
     glDeleteSamplers(kMaxBatchUnits, samplers_);
     glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &indexBuffer_);
+    glDeleteTextures(1, &recordTexture_);
+    glDeleteBuffers(1, &recordBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
     for (const auto& [key, program] : programs_) glDeleteProgram(program);
     glDeleteShader(vertexShader_);
@@ -259,8 +337,10 @@ bool GlRenderer::Draw(int width, int height, bool depth, const Frame& frame)
     glViewport(0, 0, width, height);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.vertices.size() * sizeof(GpuVertex)),
-                 frame.vertices.data(), GL_STREAM_DRAW);
+    Stream(GL_ARRAY_BUFFER, vertexCapacity_, frame.vertices.data(), frame.vertices.size() * sizeof(GpuVertex));
+    Stream(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, frame.indices.data(), frame.indices.size() * sizeof(uint32_t));
+    glBindBuffer(GL_TEXTURE_BUFFER, recordBuffer_);
+    Stream(GL_TEXTURE_BUFFER, recordCapacity_, frame.records.data(), frame.records.size() * sizeof(RecordTexel));
     // Names may have been deleted and made again since the last frame: bind everything anew.
     haveApplied_ = false;
     for (UnitState& unit : units_) unit = UnitState{0, 0xFF, 0xFF, 0xFF};
@@ -278,8 +358,9 @@ bool GlRenderer::Draw(int width, int height, bool depth, const Frame& frame)
             program_ = program;
         }
         BindUnits(frame.units.data() + command.firstUnit, command.unitCount);
-        glDrawArrays(command.state.primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES,
-                     static_cast<GLint>(command.first), static_cast<GLsizei>(command.count));
+        glDrawElements(command.state.primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES,
+                       static_cast<GLsizei>(command.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t{command.first} * sizeof(uint32_t)));
     }
     return glGetError() == GL_NO_ERROR;
 }

@@ -5,6 +5,7 @@
 #include "Frame.h"
 #include "GlContext.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,8 @@ public:
     bool Create();
     void Destroy();
     int MaxTextureSize() const { return maxTextureSize_; }
+    // The most record texels one frame may hold.
+    size_t MaxRecordTexels() const { return maxRecordTexels_; }
 
     // Draws the frame into a back buffer of that size (made anew when the size or depth changes). False when
     // OpenGL reports an error.
@@ -46,6 +49,13 @@ private:
     GLuint program_ = 0;   // in use
     GLuint vertexArray_ = 0;
     GLuint vertexBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
+    GLuint recordBuffer_ = 0;
+    GLuint recordTexture_ = 0;
+    size_t maxRecordTexels_ = 0;
+    size_t vertexCapacity_ = 0;   // bytes of the buffers' stores
+    size_t indexCapacity_ = 0;
+    size_t recordCapacity_ = 0;
     GLuint samplers_[kMaxBatchUnits] = {};
     UnitState units_[kMaxBatchUnits] = {};
     uint32_t activeUnit_ = 0;

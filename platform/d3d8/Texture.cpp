@@ -1,5 +1,6 @@
 #include "Texture.h"
 
+#include <atomic>
 #include <utility>
 
 namespace d3d8 {

@@ -1,10 +1,23 @@
 #pragma once
-// The fixed-function vertex stage on the CPU: transforms, per-vertex lighting and the mapping of Direct3D's
-// screen conventions onto OpenGL's, so that the GPU only interpolates and combines.
+// The fixed-function vertex stage, computed by the vertex shader: what the device hands it per draw (the draw's
+// constants, made here once per change of state) and per vertex (the vertex copied into the one layout the shader
+// takes).
+//
+// A draw's constants, in record texels from the draw word's start:
+//   screen draws       0       (2 / width, 2 / height, 0, 0)
+//   transformed draws  0..3    the columns of world * view * projection with OpenGL's conventions folded in: row 0
+//                              of the back buffer first, pixel centres at integers, depth 0..w mapped to -w..w
+//   lit draws also     4..6    the columns of the normal matrix (inverse transpose of world * view)
+//                      7       emissive + material ambient * (ambient + lights' ambient) in rgb, the light count in w
+//                      8       the material's diffuse colour
+//                      9, 10   per light: the direction towards it in camera space, normalised; its diffuse colour
 
 #include "Frame.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace d3d8 {
 
@@ -25,44 +38,93 @@ struct LightInput {
     bool enabled;
 };
 
-// Everything the vertex stage reads, gathered by the device before a draw.
+// Everything a transformed draw's constants come from, gathered by the device.
 struct VertexInputs {
     const D3DMATRIX* world;
-    const D3DMATRIX* view;
-    const D3DMATRIX* projection;
     const LightInput* lights;
     int lightCount;
     const D3DMATERIAL8* material;
     D3DCOLOR ambient;
     bool lighting;
-    bool normalizeNormals;
-    int width;    // back buffer
-    int height;
+};
+
+// The most texels one draw's constants take.
+constexpr size_t kMaxRecordTexels = 9 + 2 * 8;
+
+// The box around a draw's positions, in the draw's own coordinates (pixels for screen vertices).
+struct VertexBox {
+    float min[3] = {INFINITY, INFINITY, INFINITY};
+    float max[3] = {-INFINITY, -INFINITY, -INFINITY};
 };
 
 class VertexPipeline {
 public:
-    // Prepares for draws of this layout with these inputs. viewChanged: view or projection differ from the last
-    // call.
-    void Prepare(const VertexInputs& inputs, const VertexLayout& layout, bool viewChanged);
-    // Writes the vertex as OpenGL draws it into *out, all but its stage word.
-    void Process(const uint8_t* vertex, GpuVertex* out) const;
+    // View and projection as set, and the back buffer's size; kept until they change.
+    void SetView(const D3DMATRIX& view, const D3DMATRIX& projection, int width, int height);
+    // Appends the constants of screen draws.
+    void AppendScreenRecord(std::vector<RecordTexel>& records) const;
+    // Appends the constants of transformed draws with these inputs: lit ones when in.lighting. Throws
+    // std::bad_alloc.
+    void AppendWorldRecord(const VertexInputs& in, std::vector<RecordTexel>& records);
+    // The last transformed draw's transform into OpenGL's clip space (row vectors).
+    const float (&Clip() const)[4][4] { return clip_; }
 
 private:
-    VertexLayout layout_;
-    float viewProjection_[4][4];
-    float transform_[4][4];      // world * view * projection
-    float normalMatrix_[3][3];   // inverse transpose of world * view, upper 3 x 3
-    bool lit_ = false;
-    bool normalize_ = false;
-    float halfPixelX_ = 0, halfPixelY_ = 0;   // 1 / width, 1 / height: one pixel in OpenGL's -1..1 range, halved
-    float twoOverWidth_ = 0, twoOverHeight_ = 0;
-    // Lighting: colour = base + diffuse * sum(light diffuse * max(0, N.L)).
-    float base_[3];
-    D3DCOLORVALUE materialDiffuse_;
-    int directionCount_ = 0;
-    float directions_[8][3];   // towards the light, camera space, normalised
-    float lightDiffuse_[8][3];
+    float view_[4][4];
+    float viewProjection_[4][4];   // with OpenGL's conventions folded in
+    float clip_[4][4];
+    int width_ = 1, height_ = 1;
 };
+
+// The box around the positions of count vertices of that layout, the i-th at vertexAt(i).
+template <typename VertexAt> VertexBox BoxOf(const VertexLayout& layout, size_t count, VertexAt vertexAt)
+{
+    float x0 = INFINITY, y0 = INFINITY, z0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, z1 = -INFINITY;
+    for (size_t i = 0; i < count; ++i) {
+        float p[3];
+        std::memcpy(p, vertexAt(i), 12);
+        x0 = p[0] < x0 ? p[0] : x0;
+        y0 = p[1] < y0 ? p[1] : y0;
+        z0 = p[2] < z0 ? p[2] : z0;
+        x1 = p[0] > x1 ? p[0] : x1;
+        y1 = p[1] > y1 ? p[1] : y1;
+        z1 = p[2] > z1 ? p[2] : z1;
+    }
+    VertexBox box;
+    box.min[0] = x0;
+    box.min[1] = y0;
+    box.min[2] = z0;
+    box.max[0] = x1;
+    box.max[1] = y1;
+    box.max[2] = z1;
+    return box;
+}
+
+// Copies count vertices of that layout, the i-th at vertexAt(i), into out as the shader takes them, with the
+// draw's words.
+template <typename VertexAt>
+void CopyVertices(const VertexLayout& layout, size_t count, VertexAt vertexAt, uint32_t stage, uint32_t draw,
+                  GpuVertex* out)
+{
+    const VertexLayout l = layout;   // a local the stores below cannot alias
+    const float zero[3] = {0.0f, 0.0f, 0.0f};
+    const uint32_t white = 0xFFFFFFFFu;
+    // Straight from the source into place: a part copied through a local and read back in other widths would stall.
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* src = vertexAt(i);
+        GpuVertex& v = out[i];
+        std::memcpy(v.position, src, 12);
+        if (l.rhw) {
+            std::memcpy(v.normal, src + 12, 4);   // screen vertices are never lit
+            std::memcpy(v.normal + 1, zero, 8);
+        } else {
+            std::memcpy(v.normal, l.normal >= 0 ? src + l.normal : reinterpret_cast<const uint8_t*>(zero), 12);
+        }
+        std::memcpy(&v.color, l.diffuse >= 0 ? src + l.diffuse : reinterpret_cast<const uint8_t*>(&white), 4);
+        std::memcpy(v.texCoord, l.texCoord >= 0 ? src + l.texCoord : reinterpret_cast<const uint8_t*>(zero), 8);
+        v.stage = stage;
+        v.draw = draw;
+    }
+}
 
 }  // namespace d3d8

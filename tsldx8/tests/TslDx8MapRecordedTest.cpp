@@ -609,7 +609,8 @@ TEST_F(MapRecordedTest, TheSelectedObjectHidesOnlyInTheEditorWhileTheBlinkIsOff)
                  .Add(1, 0, Tagged(4))
                  .Build());
     const std::vector<std::string> all{"q1", "q2", "q3", "q4"};
-    const std::vector<std::string> selectionHidden = TSLDX8_INFO_LEVEL ? std::vector<std::string>{"q1", "q3", "q4"} : all;
+    const std::vector<std::string> selectionHidden =
+        TSLDX8_HIDE_SELECTION ? std::vector<std::string>{"q1", "q3", "q4"} : all;
     r.selObject = 1;
     Draw();
     EXPECT_EQ(Drawn(), selectionHidden);
@@ -623,7 +624,7 @@ TEST_F(MapRecordedTest, TheSelectedObjectHidesOnlyInTheEditorWhileTheBlinkIsOff)
     doc.header().editMode = 2;
     r.selObject = 0;   // a viewer never changes it: the first object of the current block
     Draw();
-    EXPECT_EQ(Drawn(), (TSLDX8_INFO_LEVEL ? std::vector<std::string>{"q2", "q3", "q4"} : all));
+    EXPECT_EQ(Drawn(), (TSLDX8_HIDE_SELECTION ? std::vector<std::string>{"q2", "q3", "q4"} : all));
 }
 
 TEST_F(MapRecordedTest, AFrameAllocatesNothingForItsObjects)

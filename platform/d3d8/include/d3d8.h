@@ -8,11 +8,12 @@
 // plat::WindowSurface. Results follow Direct3D 8: row-vector matrices, clip depth 0..w, pixel centres at integer
 // coordinates, colours 0xAARRGGBB. Values the layer does not support are refused with D3DERR_INVALIDCALL.
 //
-// Threads: every method may be called from any thread, as long as the callers do not overlap on one device (the
-// device serialises them with one lock anyway). OpenGL runs only inside Present (which draws the frame recorded
-// since the last Present), CreateDevice and the device's final Release, each making the context current on the
-// calling thread for the length of the call. So a device and its textures can be created and filled on one thread
-// and drawn on another.
+// Threads: every method may be called from any thread, as long as the callers do not overlap on one device, as for a
+// Direct3D device made without D3DCREATE_MULTITHREADED: the state calls take no lock. CreateTexture, the textures'
+// own calls and Release may overlap the device's draws, Clear, Present and Reset, which share one lock with them.
+// OpenGL runs only inside Present (which draws the frame recorded since the last Present), CreateDevice and the
+// device's final Release, each making the context current on the calling thread for the length of the call. So a
+// device and its textures can be created and filled on one thread and drawn on another.
 
 #include "WinTypes.h"
 

@@ -1,35 +1,17 @@
 #pragma once
-// Offscreen devices for tests: a fake window with a surface that Present fills, and pixel checks.
+// Offscreen devices for tests: a software device on a fake window, textures, screen rectangles and pixel checks.
 
-#include "WindowSurface.h"
-#include "d3d8.h"
+#include "D3d8Window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace d3d8test {
-
-// A window handle with a surface of the given size, detached when the window goes.
-class FakeWindow {
-public:
-    FakeWindow(int width, int height);
-    ~FakeWindow();
-    HWND Handle() { return &handle_; }
-    plat::WindowSurface& Surface() { return *surface_; }
-    uint32_t Pixel(int x, int y) const { return surface_->Pixel(x, y); }
-
-private:
-    HWND__ handle_{};
-    std::shared_ptr<plat::WindowSurface> surface_;
-};
-
-D3DPRESENT_PARAMETERS WindowedParams();
 
 // Releases a COM-style object at the end of the scope.
 template <typename T> struct Ref {

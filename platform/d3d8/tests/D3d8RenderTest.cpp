@@ -5,6 +5,7 @@
 #include "d3dx8math.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace d3d8test;
@@ -401,6 +402,100 @@ TEST_F(RenderTest, LitAlphaIsTheDiffuseAlphaAndUnlitColourIsTheVertexColour)
     });
     EXPECT_TRUE(ColorNear(Pixel(32, 32), 0xFF404040));   // 0.5 * 128 / 255
     EXPECT_EQ(Pixel(32, 10), 0xFF2080C0u);
+}
+
+// Draws of one frame share their constants until a state they depend on changes: the second of two lit quads,
+// drawn after one change, looks as it does drawn alone with that change, and the change shows.
+TEST_F(RenderTest, EachDrawOfAFrameUsesTheStateSetBeforeIt)
+{
+    D3DMATERIAL8 material{};
+    material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+    material.Ambient = {0.25f, 0.25f, 0.25f, 1.0f};
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {0.8f, 0.8f, 0.8f, 0.0f};
+    light.Direction = {0, 0, 1};
+    const auto setUp = [&] {
+        SetCamera(false);
+        D3DXMATRIX identity;
+        ASSERT_EQ(device_->SetTransform(D3DTS_WORLD, D3DXMatrixIdentity(&identity)), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, TRUE), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_AMBIENT, 0xFF404040), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE), D3D_OK);
+        ASSERT_EQ(device_->SetMaterial(&material), D3D_OK);
+        ASSERT_EQ(device_->SetLight(0, &light), D3D_OK);
+        ASSERT_EQ(device_->LightEnable(0, TRUE), D3D_OK);
+        ASSERT_EQ(device_->LightEnable(1, FALSE), D3D_OK);
+    };
+    // A lit quad facing the camera over x0 .. x0 + 4, y -2 .. 2; with a vertex colour when coloured.
+    const auto drawQuad = [&](float x0, bool coloured) {
+        const float x1 = x0 + 4;
+        if (coloured) {
+            const D3DCOLOR c = 0xFF40C080;
+            const LitColoredVertex v[6] = {{x0, 2, 0, 0, 0, -1, c},  {x1, 2, 0, 0, 0, -1, c}, {x1, -2, 0, 0, 0, -1, c},
+                                           {x0, 2, 0, 0, 0, -1, c},  {x1, -2, 0, 0, 0, -1, c}, {x0, -2, 0, 0, 0, -1, c}};
+            ASSERT_EQ(device_->SetVertexShader(kLitColoredFvf), D3D_OK);
+            ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(LitColoredVertex)), D3D_OK);
+            return;
+        }
+        const MeshVertex v[6] = {{x0, 2, 0, 0, 0, -1, 0, 0}, {x1, 2, 0, 0, 0, -1, 0, 0}, {x1, -2, 0, 0, 0, -1, 0, 0},
+                                 {x0, 2, 0, 0, 0, -1, 0, 0}, {x1, -2, 0, 0, 0, -1, 0, 0}, {x0, -2, 0, 0, 0, -1, 0, 0}};
+        ASSERT_EQ(device_->SetVertexShader(kMeshFvf), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(MeshVertex)), D3D_OK);
+    };
+    D3DMATERIAL8 red = material;
+    red.Diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+    D3DLIGHT8 tilted = light;
+    tilted.Direction = {0, 1, 1};
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool coloured;
+    } cases[] = {
+        {"world turned about x",
+         [&] {
+             D3DXMATRIX turn;
+             ASSERT_EQ(device_->SetTransform(D3DTS_WORLD, D3DXMatrixRotationX(&turn, 0.7853982f)), D3D_OK);
+         },
+         false},
+        {"material", [&] { ASSERT_EQ(device_->SetMaterial(&red), D3D_OK); }, false},
+        {"light direction", [&] { ASSERT_EQ(device_->SetLight(0, &tilted), D3D_OK); }, false},
+        {"light off", [&] { ASSERT_EQ(device_->LightEnable(0, FALSE), D3D_OK); }, false},
+        {"second light",
+         [&] {
+             ASSERT_EQ(device_->SetLight(1, &tilted), D3D_OK);
+             ASSERT_EQ(device_->LightEnable(1, TRUE), D3D_OK);
+         },
+         false},
+        {"ambient", [&] { ASSERT_EQ(device_->SetRenderState(D3DRS_AMBIENT, 0xFFC0C0C0), D3D_OK); }, false},
+        {"lighting off", [&] { ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK); }, false},
+        {"vertex colour", [] {}, true},
+    };
+    const int first = 16, second = 48;   // probe columns of the quads at x -4.5 and 0.5 (10 world units: 64 pixels)
+    Frame(kClear, [&] {
+        setUp();
+        drawQuad(0.5f, false);
+    });
+    const uint32_t unchanged = Pixel(second, 32);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame(kClear, [&] {
+            setUp();
+            drawQuad(-4.5f, false);
+            DrawScreenRect(device_.p, 0, 0, 4, 4, 0xFFFFFFFF);   // screen draws between do not disturb either
+            c.change();
+            drawQuad(0.5f, c.coloured);
+        });
+        const uint32_t together = Pixel(second, 32), firstQuad = Pixel(first, 32);
+        Frame(kClear, [&] {
+            setUp();
+            c.change();
+            drawQuad(0.5f, c.coloured);
+        });
+        EXPECT_TRUE(ColorNear(together, Pixel(second, 32), 0));
+        EXPECT_TRUE(ColorNear(firstQuad, unchanged, 0));
+        EXPECT_FALSE(ColorNear(together, unchanged, 3)) << Hex(together);
+    }
 }
 
 TEST_F(RenderTest, MagnificationFiltersAndWrapping)
