@@ -58,6 +58,7 @@ void BM_RingResident(benchmark::State& state)
     MakeCurrentMap();
     double oneCopy = 0, ring = 0;
     for (auto _ : state) {
+        for (TslDx8MapRecord& slot : g_UndoMaps) g_App.TslDx8_Map_DeleteRecord(&slot); // an empty ring
         malloc_trim(0); // free memory goes back: what a copy touches becomes resident again
         double before = ResidentBytes();
         TslMap copy{};
