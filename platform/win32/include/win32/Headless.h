@@ -119,6 +119,19 @@ class Bench {
     // The innermost open dialog (Handle() NULL when none is open).
     DialogDriver Dialog() const;
 
+    // ---- Menus. The item is the first string item with the id in hwnd's menu bar, depth first; false when there is
+    // none. The user chooses it (a grayed item does nothing), or presses F1 while it is highlighted.
+    bool ChooseMenu(HWND hwnd, UINT id);
+    bool MenuHelp(HWND hwnd, UINT id);
+
+    // ---- Toolbars and status bars. The button is the first with the command; false when there is none.
+    bool PressToolbarButton(HWND toolbar, int command);
+    bool HoverToolbarButton(HWND toolbar, int command);
+    // The tool tip the toolbar shows ("": none).
+    std::string ToolTip(HWND toolbar) const;
+    // A right click in the middle of a control.
+    void RightClick(HWND control);
+
     // ---- Message boxes, in the order they opened.
     std::vector<SeenMessageBox> MessageBoxes() const;
     // Clicks a button of the innermost open box; false when no box is open or it has no such button.
