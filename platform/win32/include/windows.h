@@ -18,6 +18,7 @@
 #include "winbase.h" // threads, folders, module, debugger output, program entry
 #include "winuser.h" // windows, messages, timers, input, message boxes, menus, dialogs and controls
 #include "commctrl.h" // the toolbar and the status bar
+#include "commdlg.h" // the file and colour choosers
 #include "dropfiles.h" // files dropped on a window
 #include "winerror.h" // result codes
 #include "winreg.h" // the settings store standing in for the registry

@@ -134,21 +134,37 @@ struct WindowView {
 // The view of a top-level window (hwnd NULL when it does not exist). UI thread.
 WindowView GetWindowView(HWND hwnd);
 
-// ---- Prompts: message boxes (and the file and colour choosers, as further kinds) ---------------------------------
+// ---- Prompts: message boxes, the file choosers and the colour chooser ---------------------------------------------
 
-enum class PromptKind { MessageBox };
+enum class PromptKind { MessageBox, OpenFile, SaveFile, Colour };
+
+// A file chooser's filter: its description and its patterns ("*.bmp"; '*' any characters, '?' one), CP932.
+struct FileFilter {
+    std::string description;
+    std::vector<std::string> patterns;
+};
+
+// Whether a file name (CP932, without its folder) matches one of the filter's patterns, without regard to case.
+bool FilterMatches(const FileFilter& filter, std::string_view name);
 
 struct Prompt {
     uint64_t id = 0;
     PromptKind kind = PromptKind::MessageBox;
     HWND owner = nullptr;
-    std::string caption;
+    std::string caption; // a message box's caption, a chooser's title
     std::string text;
-    UINT type = 0; // a message box's MB_ flags
+    UINT type = 0;       // a message box's MB_ flags
+    std::vector<FileFilter> filters; // file choosers: the filters, the one shown first, and the folder they start in
+    int filterIndex = 0;
+    std::string folder;  // as the file system names it
+    COLORREF colour = 0; // the colour chooser's start
 };
 
 struct PromptAnswer {
-    int button = 0; // a message box's button (IDOK, IDYES, IDNO); 0: closed without choosing
+    int button = 0;      // a message box's button (IDOK, IDYES, IDNO), a chooser's IDOK; 0: closed without choosing
+    std::string path;    // a file chooser's choice: a path as the file system names it (relative: to the current
+                         // folder)
+    COLORREF colour = 0; // the colour chooser's choice
 };
 
 // ---- The backend -------------------------------------------------------------------------------------------------
@@ -176,7 +192,8 @@ class Backend {
     virtual SIZE DialogBaseUnits(const std::string& face, int pointSize) = 0;
 
     // UI thread: a prompt opens; the user's answer comes back through AnswerPrompt. ClosePrompt is called once the
-    // prompt has ended, with the answer the program got (answered, or closed by WM_QUIT).
+    // prompt has ended, with the answer the program got (answered, or closed by WM_QUIT). A chooser that refuses an
+    // answer says why in a message box and stays open.
     virtual void OpenPrompt(const Prompt& prompt) = 0;
     virtual void ClosePrompt(uint64_t id, const PromptAnswer& answer) = 0;
 };
@@ -258,7 +275,8 @@ void FeedMenuChoice(HWND hwnd, HMENU menu, int position);
 // F1 while that item is highlighted in an open menu.
 void FeedMenuHelp(HWND hwnd, HMENU menu, int position);
 
-// The user answered an open prompt; false when the prompt is not open or the answer is not one it offers.
+// The user answered an open prompt; false when the prompt is not open or refuses the answer (a chooser then says
+// why in a message box before this returns).
 bool AnswerPrompt(uint64_t id, const PromptAnswer& answer);
 
 // ---- For the layer's own dialogs ---------------------------------------------------------------------------------
