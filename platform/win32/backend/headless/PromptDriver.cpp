@@ -127,14 +127,15 @@ std::vector<SeenMessageBox> Bench::MessageBoxes() const
 bool Bench::AnswerMessageBox(int button)
 {
     SeenPrompt* open = InnermostOpen(*state_);
-    return open && open->prompt.kind == PromptKind::MessageBox && button != 0 &&
-           AnswerPrompt(open->prompt.id, PromptAnswer{button});
+    PromptAnswer answer;
+    answer.button = button;
+    return open && open->prompt.kind == PromptKind::MessageBox && button != 0 && AnswerPrompt(open->prompt.id, answer);
 }
 
 bool Bench::CloseMessageBox()
 {
     SeenPrompt* open = InnermostOpen(*state_);
-    return open && open->prompt.kind == PromptKind::MessageBox && AnswerPrompt(open->prompt.id, PromptAnswer{0});
+    return open && open->prompt.kind == PromptKind::MessageBox && AnswerPrompt(open->prompt.id, PromptAnswer{});
 }
 
 } // namespace w32::headless
