@@ -85,7 +85,8 @@ BOOL RunFileChooser(LPOPENFILENAMEA ofn, bool save)
         }
         if (a.path.empty()) return false;
         const fs::path path = fs::absolute(fs::path(a.path), error).lexically_normal();
-        const std::string why = error ? std::string("この名前は使えない文字を含んでいます。") : Refusal(*ofn, save, path, chosen);
+        const std::string why =
+            error ? std::string("この名前は使えない文字を含んでいます。") : Refusal(*ofn, save, path, chosen);
         if (why.empty()) return true;
         MessageBoxA(ofn->hwndOwner, why.c_str(), prompt.caption.c_str(), MB_OK | MB_ICONWARNING);
         return false;

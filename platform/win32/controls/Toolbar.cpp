@@ -12,7 +12,7 @@ namespace w32 {
 
 namespace {
 
-constexpr int kPadding = 2;        // above and below the buttons
+constexpr int kPadding = 2; // above and below the buttons
 constexpr int kSeparatorWidth = 8;
 
 // The bitmap resource as a picture; nullptr (with a message on stderr) when there is none or it cannot be read.
@@ -158,16 +158,15 @@ HWND WINAPI CreateToolbarEx(HWND hwnd, DWORD ws, UINT wID, int nBitmaps, HINSTAN
     state.imageSize = SIZE{dxBitmap, dyBitmap};
     state.buttonSize = SIZE{std::max(dxButton, dxBitmap + 7), std::max(dyButton, dyBitmap + 6)};
     state.images = LoadStrip(wBMID);
-    if (state.images)
-        state.imageCount = std::min(std::max(nBitmaps, 0), state.images->width / dxBitmap);
+    if (state.images) state.imageCount = std::min(std::max(nBitmaps, 0), state.images->width / dxBitmap);
     for (int i = 0; i < iNumButtons; ++i)
-        state.buttons.push_back({lpButtons[i].iBitmap, lpButtons[i].idCommand, lpButtons[i].fsState,
-                                 lpButtons[i].fsStyle});
+        state.buttons.push_back(
+            {lpButtons[i].iBitmap, lpButtons[i].idCommand, lpButtons[i].fsState, lpButtons[i].fsStyle});
 
     const int height = state.buttonSize.cy + 2 * kPadding;
-    const HWND toolbar = CreateWindowRecord(0, TOOLBARCLASSNAMEA, "", ws | WS_CHILD, 0, 0, parent.clientWidth, height,
-                                            hwnd, nullptr, reinterpret_cast<HMENU>(static_cast<uintptr_t>(wID)),
-                                            nullptr, nullptr, false);
+    const HWND toolbar =
+        CreateWindowRecord(0, TOOLBARCLASSNAMEA, "", ws | WS_CHILD, 0, 0, parent.clientWidth, height, hwnd, nullptr,
+                           reinterpret_cast<HMENU>(static_cast<uintptr_t>(wID)), nullptr, nullptr, false);
     if (!toolbar) return nullptr;
     Model& m = TheModel();
     std::lock_guard lock(m.mutex);

@@ -53,8 +53,8 @@ typedef OPENFILENAMEA* LPOPENFILENAMEA;
 // 使えない文字を含んでいます。"), a path that does not fit in nMaxFile with its terminator ("ファイル名が長すぎます。
 // (%s)"), and what the flags rule out: a file that does not exist ("ファイルが見つかりません。(%s)") or a folder that
 // does not exist ("フォルダが見つかりません。(%s)"). Save takes a name that does not exist yet (OFN_FILEMUSTEXIST
-// or not) and never asks before a file is replaced. lpstrFile's starting text, lpstrInitialDir, lpstrDefExt, the custom filter, the file title,
-// nFileOffset, nFileExtension, hooks and templates are not used.
+// or not) and never asks before a file is replaced. lpstrFile's starting text, lpstrInitialDir, lpstrDefExt, the custom
+// filter, the file title, nFileOffset, nFileExtension, hooks and templates are not used.
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn);
 BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA ofn);
 

@@ -45,8 +45,7 @@ class Bars : public ::testing::Test {
 
     HWND MakeToolbar(DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | TBSTYLE_TOOLTIPS)
     {
-        const TBBUTTON buttons[] = {Button(0, 40001), Separator(), Button(1, 40002), Button(3, 8, 0),
-                                    Button(9, 40003)};
+        const TBBUTTON buttons[] = {Button(0, 40001), Separator(), Button(1, 40002), Button(3, 8, 0), Button(9, 40003)};
         return CreateToolbarEx(main, style, 1124, 4, nullptr, kToolbarBitmap, buttons, 5, 16, 16, 16, 16,
                                sizeof(TBBUTTON));
     }
@@ -119,8 +118,8 @@ TEST_F(Bars, AToolbarWithoutItsBitmapKeepsItsButtonsAndBadRecordsMakeNone)
 {
     const TBBUTTON buttons[] = {Button(0, 1)};
     testing::internal::CaptureStderr();
-    const HWND toolbar = CreateToolbarEx(main, WS_CHILD, 1, 1, nullptr, 999, buttons, 1, 16, 16, 16, 16,
-                                         sizeof(TBBUTTON));
+    const HWND toolbar =
+        CreateToolbarEx(main, WS_CHILD, 1, 1, nullptr, 999, buttons, 1, 16, 16, 16, 16, sizeof(TBBUTTON));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no bitmap resource #999"), std::string::npos);
     ASSERT_NE(toolbar, nullptr);
     const auto& bar = std::get<w32::ToolbarView>(ViewOf(toolbar).detail);
@@ -128,9 +127,9 @@ TEST_F(Bars, AToolbarWithoutItsBitmapKeepsItsButtonsAndBadRecordsMakeNone)
     EXPECT_EQ(bar.images, nullptr);
 
     EXPECT_EQ(CreateToolbarEx(main, WS_CHILD, 1, 1, nullptr, kToolbarBitmap, buttons, 1, 16, 16, 16, 16, 20), nullptr);
-    EXPECT_EQ(CreateToolbarEx(nullptr, WS_CHILD, 1, 1, nullptr, kToolbarBitmap, buttons, 1, 16, 16, 16, 16,
-                              sizeof(TBBUTTON)),
-              nullptr);
+    EXPECT_EQ(
+        CreateToolbarEx(nullptr, WS_CHILD, 1, 1, nullptr, kToolbarBitmap, buttons, 1, 16, 16, 16, 16, sizeof(TBBUTTON)),
+        nullptr);
 }
 
 TEST_F(Bars, PressingAButtonSendsItsCommandAndLeavesTheFocusWhereItWas)
@@ -140,7 +139,7 @@ TEST_F(Bars, PressingAButtonSendsItsCommandAndLeavesTheFocusWhereItWas)
         CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 40, 50, 10, main, nullptr, nullptr, nullptr);
     w32::FeedFocus(label);
     EXPECT_TRUE(bench.PressToolbarButton(toolbar, 40002));
-    w32::FeedToolbarButton(toolbar, 1); // the separator
+    w32::FeedToolbarButton(toolbar, 1);                // the separator
     EXPECT_TRUE(bench.PressToolbarButton(toolbar, 8)); // not enabled
     EXPECT_TRUE(bench.PressToolbarButton(toolbar, 40001));
     w32::FeedToolbarButton(toolbar, 5);

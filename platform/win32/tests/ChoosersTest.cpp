@@ -162,8 +162,8 @@ TEST(ChooserFilters, PatternsMatchNamesWithoutRegardToCase)
         std::string name;
         bool matches;
     } cases[] = {
-        {&images, "A.BMP", true},      {&images, "tex.Dds", true},   {&images, "a.bmpx", false},
-        {&images, "bmp", false},       {&images, "地図.BmP", true}, {&all, "noextension", true},
+        {&images, "A.BMP", true},      {&images, "tex.Dds", true},     {&images, "a.bmpx", false},
+        {&images, "bmp", false},       {&images, "地図.BmP", true},    {&all, "noextension", true},
         {&oneCharacter, "地.x", true}, {&oneCharacter, "ab.x", false}, {&oneCharacter, "a.X", true},
     };
     for (const auto& c : cases) {

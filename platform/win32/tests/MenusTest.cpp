@@ -98,10 +98,10 @@ TEST(MenusOfClasses, EachWindowOfAClassGetsItsOwnCopyOfTheClassMenuWhichGoesWith
     RegisterPlainClass("With Menu", MAKEINTRESOURCEA(101));
     RegisterPlainClass("Without Menu", nullptr);
     RegisterPlainClass("Missing Menu", MAKEINTRESOURCEA(999));
-    const HWND one = CreateWindowExA(0, "with menu", "1", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                                     nullptr, nullptr);
-    const HWND two = CreateWindowExA(0, "With Menu", "2", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                                     nullptr, nullptr);
+    const HWND one =
+        CreateWindowExA(0, "with menu", "1", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    const HWND two =
+        CreateWindowExA(0, "With Menu", "2", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     const HMENU menu = GetMenu(one);
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(GetMenu(two), menu);
@@ -116,8 +116,8 @@ TEST(MenusOfClasses, EachWindowOfAClassGetsItsOwnCopyOfTheClassMenuWhichGoesWith
                                       nullptr, nullptr)),
               nullptr);
     testing::internal::CaptureStderr();
-    const HWND missing = CreateWindowExA(0, "Missing Menu", "4", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                         nullptr, nullptr, nullptr);
+    const HWND missing = CreateWindowExA(0, "Missing Menu", "4", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                         nullptr, nullptr);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("there is no menu #999"), std::string::npos);
     EXPECT_NE(missing, nullptr);
     EXPECT_EQ(GetMenu(missing), nullptr);
@@ -207,9 +207,9 @@ TEST_F(Menus, RecentItemsAreInsertedAndDeletedByPositionAtRunTime)
     };
     EXPECT_TRUE(insert(5, 1524, "C:\\地図\\b.tsl"));
     EXPECT_TRUE(insert(5, 1524, "C:\\地図\\a.tsl")); // in front of the one before
-    EXPECT_EQ(Texts(Items(0)), (std::vector<std::string>{"新規", "開く", "上書き保存", "名前を付けて保存", "-",
-                                                         "C:\\地図\\a.tsl", "C:\\地図\\b.tsl", "-",
-                                                         "ショートカットを作成", "-", "終了"}));
+    EXPECT_EQ(Texts(Items(0)),
+              (std::vector<std::string>{"新規", "開く", "上書き保存", "名前を付けて保存", "-", "C:\\地図\\a.tsl",
+                                        "C:\\地図\\b.tsl", "-", "ショートカットを作成", "-", "終了"}));
     EXPECT_TRUE(insert(99, 1600, "end"));
     EXPECT_EQ(Items(0).back().text, "end");
 

@@ -104,8 +104,8 @@ TEST(WindowIcons, TheClassIconFromTheResourcesIsTheWindowIcon)
     ASSERT_NE(view.icon, nullptr);
     EXPECT_EQ(view.icon->width, 2);
     EXPECT_EQ(view.icon->height, 2);
-    EXPECT_EQ(view.icon->rgba, (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255,
-                                                    255}));
+    EXPECT_EQ(view.icon->rgba,
+              (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
 }
 
 TEST_F(WindowCalls, TheCloseBoxAsksTheProgramWhichMayRefuse)

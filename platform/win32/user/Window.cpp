@@ -186,9 +186,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     RequireUiThread("CreateWindowExA");
     const bool child = (style & WS_CHILD) != 0;
     const HMENU classMenu = !child && !menu ? LoadClassMenu(className) : nullptr;
-    const HWND hwnd = CreateWindowRecord(exStyle, className, windowName, style, x, y, width, height,
-                                         child ? parent : nullptr, child ? nullptr : parent,
-                                         classMenu ? classMenu : menu, instance, param, false);
+    const HWND hwnd =
+        CreateWindowRecord(exStyle, className, windowName, style, x, y, width, height, child ? parent : nullptr,
+                           child ? nullptr : parent, classMenu ? classMenu : menu, instance, param, false);
     if (!hwnd && classMenu) {
         Model& m = TheModel();
         std::lock_guard lock(m.mutex);
@@ -316,7 +316,8 @@ int WINAPI GetWindowTextA(HWND hwnd, LPSTR text, int maxCount)
     if (!text || maxCount <= 0) return 0;
     text[0] = '\0';
     if (!IsWindow(hwnd)) return 0;
-    return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
 }
 
 BOOL WINAPI SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT)

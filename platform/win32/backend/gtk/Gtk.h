@@ -70,7 +70,6 @@ const KindView& ListBoxKindView();
 const KindView& ToolbarKindView();
 const KindView& StatusBarKindView();
 
-
 // ---- Menu bars (MenuBar.cpp) -------------------------------------------------------------------------------------
 
 // A menu item's widget: the item it stands for.
@@ -89,7 +88,7 @@ struct TopWindow {
     HWND hwnd = nullptr;
     bool dialog = false;
     GtkWidget* window = nullptr;
-    GtkWidget* column = nullptr;  // the menu bar above the client area
+    GtkWidget* column = nullptr; // the menu bar above the client area
     GtkWidget* menuBar = nullptr;
     std::vector<MenuItemView> menuShown;
     std::vector<std::unique_ptr<MenuEntry>> menuEntries;

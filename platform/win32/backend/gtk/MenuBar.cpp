@@ -71,7 +71,8 @@ GtkWidget* BuildItem(TopWindow* tw, const MenuItemView& view)
     }
     gtk_widget_set_sensitive(item, !view.grayed);
     g_object_set_data(G_OBJECT(item), kEntryKey, entry.get());
-    if (view.type == MenuItemView::Type::String) g_signal_connect(item, "activate", G_CALLBACK(OnActivate), entry.get());
+    if (view.type == MenuItemView::Type::String)
+        g_signal_connect(item, "activate", G_CALLBACK(OnActivate), entry.get());
     tw->menuEntries.push_back(std::move(entry));
     return item;
 }

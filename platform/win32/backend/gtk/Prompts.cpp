@@ -17,8 +17,9 @@ struct PromptData {
 
 void ConnectResponse(GtkWidget* dialog, GCallback handler, PromptData data)
 {
-    g_signal_connect_data(dialog, "response", handler, new PromptData(data),
-                          [](gpointer p, GClosure*) { delete static_cast<PromptData*>(p); }, GConnectFlags(0));
+    g_signal_connect_data(
+        dialog, "response", handler, new PromptData(data),
+        [](gpointer p, GClosure*) { delete static_cast<PromptData*>(p); }, GConnectFlags(0));
 }
 
 void OnMessageResponse(GtkDialog*, gint response, gpointer data)
@@ -98,8 +99,8 @@ GtkWidget* FileDialog(const Prompt& prompt, GtkWindow* parent)
     const bool save = prompt.kind == PromptKind::SaveFile;
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
         DisplayText(prompt.caption).c_str(), parent, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-        DisplayText("キャンセル(_C)").c_str(), GTK_RESPONSE_CANCEL,
-        DisplayText(save ? "保存(_S)" : "開く(_O)").c_str(), GTK_RESPONSE_ACCEPT, nullptr);
+        DisplayText("キャンセル(_C)").c_str(), GTK_RESPONSE_CANCEL, DisplayText(save ? "保存(_S)" : "開く(_O)").c_str(),
+        GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE); // the program decides about replacing

@@ -21,7 +21,7 @@ const char* const kStyle = R"(
 struct Toolbar {
     ControlWidget* control = nullptr;
     GtkWidget* fixed = nullptr;
-    ToolbarView shown;              // the buttons and images now placed
+    ToolbarView shown;               // the buttons and images now placed
     std::vector<GtkWidget*> widgets; // one per button (separators included)
     int tipButton = -1;
     std::string tipText; // UTF-8
@@ -93,9 +93,8 @@ bool SameLayout(const ToolbarView& a, const ToolbarView& b)
     if (a.images != b.images || a.buttons.size() != b.buttons.size() || a.toolTips != b.toolTips) return false;
     for (size_t i = 0; i < a.buttons.size(); ++i) {
         const ToolbarView::Button &x = a.buttons[i], &y = b.buttons[i];
-        if (x.image != y.image || x.separator != y.separator || x.enabled != y.enabled ||
-            x.rect.left != y.rect.left || x.rect.top != y.rect.top || x.rect.right != y.rect.right ||
-            x.rect.bottom != y.rect.bottom)
+        if (x.image != y.image || x.separator != y.separator || x.enabled != y.enabled || x.rect.left != y.rect.left ||
+            x.rect.top != y.rect.top || x.rect.right != y.rect.right || x.rect.bottom != y.rect.bottom)
             return false;
     }
     return true;
@@ -114,7 +113,8 @@ void PlaceButtons(Toolbar& toolbar, const ToolbarView& view)
         if (b.separator) {
             widget = gtk_separator_new(GTK_ORIENTATION_VERTICAL);
             gtk_widget_set_size_request(widget, 1, height);
-            gtk_fixed_put(GTK_FIXED(toolbar.fixed), widget, (b.rect.left + b.rect.right) / 2 / scale, b.rect.top / scale);
+            gtk_fixed_put(GTK_FIXED(toolbar.fixed), widget, (b.rect.left + b.rect.right) / 2 / scale,
+                          b.rect.top / scale);
         } else {
             widget = gtk_button_new();
             gtk_button_set_relief(GTK_BUTTON(widget), GTK_RELIEF_NONE);

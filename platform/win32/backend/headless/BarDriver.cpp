@@ -15,30 +15,6 @@ const MenuItemView* FindItem(const std::vector<MenuItemView>& items, UINT id)
     return nullptr;
 }
 
-} // namespace
-
-bool Bench::ChooseMenu(HWND hwnd, UINT id)
-{
-    const WindowView view = GetWindowView(hwnd);
-    const MenuItemView* item = FindItem(view.menuBar, id);
-    if (item) FeedMenuChoice(hwnd, item->menu, item->position);
-    return item != nullptr;
-}
-
-bool Bench::MenuHelp(HWND hwnd, UINT id)
-{
-    const WindowView view = GetWindowView(hwnd);
-    const MenuItemView* item = FindItem(view.menuBar, id);
-    if (item) FeedMenuHelp(hwnd, item->menu, item->position);
-    return item != nullptr;
-}
-
-} // namespace w32::headless
-
-namespace w32::headless {
-
-namespace {
-
 ChildView BarView(HWND bar)
 {
     const WindowView view = GetWindowView(GetWindowInfo(bar).parent);
@@ -57,6 +33,22 @@ int ButtonIndex(HWND toolbar, int command)
 }
 
 } // namespace
+
+bool Bench::ChooseMenu(HWND hwnd, UINT id)
+{
+    const WindowView view = GetWindowView(hwnd);
+    const MenuItemView* item = FindItem(view.menuBar, id);
+    if (item) FeedMenuChoice(hwnd, item->menu, item->position);
+    return item != nullptr;
+}
+
+bool Bench::MenuHelp(HWND hwnd, UINT id)
+{
+    const WindowView view = GetWindowView(hwnd);
+    const MenuItemView* item = FindItem(view.menuBar, id);
+    if (item) FeedMenuHelp(hwnd, item->menu, item->position);
+    return item != nullptr;
+}
 
 bool Bench::PressToolbarButton(HWND toolbar, int command)
 {

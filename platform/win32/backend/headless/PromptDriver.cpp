@@ -62,8 +62,8 @@ std::vector<SeenFileChooser> Bench::FileChoosers() const
     for (const SeenPrompt& seen : state_->prompts) {
         const Prompt& p = seen.prompt;
         if (!IsFileChooser(p.kind)) continue;
-        choosers.push_back(SeenFileChooser{p.owner, p.kind == PromptKind::SaveFile, p.caption, p.filters,
-                                           p.filterIndex, p.folder, seen.open,
+        choosers.push_back(SeenFileChooser{p.owner, p.kind == PromptKind::SaveFile, p.caption, p.filters, p.filterIndex,
+                                           p.folder, seen.open,
                                            seen.answer.button == IDOK ? seen.answer.path : std::string()});
     }
     return choosers;
@@ -94,7 +94,8 @@ bool Bench::AnswerColourChooser(COLORREF colour)
     PromptAnswer answer;
     answer.button = IDOK;
     answer.colour = colour;
-    return AnswerInnermost(*state_, [](PromptKind kind) { return kind == PromptKind::Colour; }, answer);
+    return AnswerInnermost(
+        *state_, [](PromptKind kind) { return kind == PromptKind::Colour; }, answer);
 }
 
 bool Bench::CancelChooser()

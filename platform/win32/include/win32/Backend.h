@@ -153,10 +153,11 @@ struct Prompt {
     HWND owner = nullptr;
     std::string caption; // a message box's caption, a chooser's title
     std::string text;
-    UINT type = 0;       // a message box's MB_ flags
-    std::vector<FileFilter> filters; // file choosers: the filters, the one shown first, and the folder they start in
+    UINT type = 0; // a message box's MB_ flags
+    // File choosers: the filters, the one shown first, and the folder they start in (as the file system names it).
+    std::vector<FileFilter> filters;
     int filterIndex = 0;
-    std::string folder;  // as the file system names it
+    std::string folder;
     COLORREF colour = 0; // the colour chooser's start
 };
 

@@ -92,7 +92,7 @@ LRESULT CALLBACK DemoProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         Log(reinterpret_cast<HWND>(wParam) == g_toolbar  ? "context toolbar"
             : reinterpret_cast<HWND>(wParam) == g_status ? "context status"
-                                                          : "context other");
+                                                         : "context other");
         return 0;
     case WM_CLOSE:
         if (++g_closes == 1) {
@@ -130,10 +130,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int cmdShow)
 
     const INITCOMMONCONTROLSEX init{sizeof init, ICC_BAR_CLASSES};
     InitCommonControlsEx(&init);
-    const TBBUTTON buttons[] = {
-        {0, 40001, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0}, {0, 0, TBSTATE_ENABLED, TBSTYLE_SEP, {}, 0, 0},
-        {1, 40002, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0}, {2, 8, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0},
-        {3, 40050, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0}};
+    const TBBUTTON buttons[] = {{0, 40001, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0},
+                                {0, 0, TBSTATE_ENABLED, TBSTYLE_SEP, {}, 0, 0},
+                                {1, 40002, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0},
+                                {2, 8, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0},
+                                {3, 40050, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0}};
     g_toolbar = CreateToolbarEx(hwnd, WS_CHILD | WS_VISIBLE | WS_BORDER | TBSTYLE_TOOLTIPS, 1124, 4, instance,
                                 kToolbarBitmap, buttons, 5, 16, 16, 16, 16, sizeof(TBBUTTON));
     g_status = CreateWindowExA(0, STATUSCLASSNAME, "", WS_CHILD | SBARS_SIZEGRIP, 0, 0, 0, 0, hwnd, nullptr, instance,
