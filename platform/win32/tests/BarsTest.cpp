@@ -23,7 +23,9 @@ void RegisterStrip()
         const fixture::Rgba colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {192, 192, 192}};
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 64; ++x) strip.At(x, y) = colours[x / 16];
-        std::vector<uint8_t> bytes = fixture::BmpBytes(strip, {.bits = 4});
+        fixture::BmpOptions options;
+        options.bits = 4;
+        std::vector<uint8_t> bytes = fixture::BmpBytes(strip, options);
         return std::vector<uint8_t>(bytes.begin() + 14, bytes.end());
     }();
     plat::RegisterResource(RT_BITMAP, MAKEINTRESOURCEA(kToolbarBitmap), dib.data(), dib.size());
