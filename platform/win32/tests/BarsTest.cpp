@@ -124,7 +124,7 @@ TEST_F(Bars, AToolbarWithoutItsBitmapKeepsItsButtonsAndBadRecordsMakeNone)
         CreateToolbarEx(main, WS_CHILD, 1, 1, nullptr, 999, buttons, 1, 16, 16, 16, 16, sizeof(TBBUTTON));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no bitmap resource #999"), std::string::npos);
     ASSERT_NE(toolbar, nullptr);
-    const auto& bar = std::get<w32::ToolbarView>(ViewOf(toolbar).detail);
+    const auto bar = std::get<w32::ToolbarView>(ViewOf(toolbar).detail);
     EXPECT_EQ(bar.buttons.at(0).image, -1);
     EXPECT_EQ(bar.images, nullptr);
 
