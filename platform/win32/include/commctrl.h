@@ -35,7 +35,8 @@ typedef NMHDR* LPNMHDR;
 // With TBSTYLE_TOOLTIPS, the pointer resting on a button asks the parent for its tool tip: WM_NOTIFY with an
 // NMTTDISPINFOA whose hdr is {the toolbar, the button's command, TTN_NEEDTEXTA}; the parent points lpszText at the
 // text (or copies it into szText), and a record left alone shows no tip. A right click sends WM_CONTEXTMENU to the
-// parent with the toolbar in wParam.
+// parent with the toolbar in wParam and the point in lParam (in the top-level window's client pixels: there are no
+// screen coordinates here).
 
 #define TOOLBARCLASSNAMEA "ToolbarWindow32"
 #define TOOLBARCLASSNAME TOOLBARCLASSNAMEA
@@ -87,7 +88,7 @@ typedef NMTTDISPINFOA* LPTOOLTIPTEXTA;
 // ---- Status bar: the class "msctls_statusbar32" ------------------------------------------------------------------
 // A row of text parts along the bottom of its parent: when created it places itself there, as wide as the parent's
 // client area and as high as its font ("ＭＳ ゴシック", 9 points) with a little room. It starts with one part. A right
-// click sends WM_CONTEXTMENU to the parent with the status bar in wParam.
+// click sends WM_CONTEXTMENU to the parent with the status bar in wParam, as the toolbar does.
 
 #define STATUSCLASSNAMEA "msctls_statusbar32"
 #define STATUSCLASSNAME STATUSCLASSNAMEA
