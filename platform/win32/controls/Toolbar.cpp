@@ -6,7 +6,6 @@
 #include "readers/Image.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace w32 {
 
@@ -19,14 +18,14 @@ constexpr int kSeparatorWidth = 8;
 std::shared_ptr<const Picture> LoadStrip(UINT_PTR id)
 {
     const plat::ResourceBytes dib = plat::FindResourceBytes(RT_BITMAP, MAKEINTRESOURCEA(id));
-    const std::string label = "the toolbar bitmap #" + std::to_string(id);
+    const std::string label = "#" + std::to_string(id);
     if (!dib.data) {
-        Report("CreateToolbarEx: there is no bitmap resource #" + std::to_string(id));
+        Report("CreateToolbarEx: there is no bitmap resource " + label);
         return nullptr;
     }
     d3dx::DecodedImage decoded;
     if (const std::string error = d3dx::DecodeDib({dib.data, dib.size}, decoded); !error.empty()) {
-        Report("CreateToolbarEx: " + label + " cannot be read: " + error);
+        Report("CreateToolbarEx: the bitmap resource " + label + " cannot be read: " + error);
         return nullptr;
     }
     auto picture = std::make_shared<Picture>();
@@ -149,14 +148,16 @@ HWND WINAPI CreateToolbarEx(HWND hwnd, DWORD ws, UINT wID, int nBitmaps, HINSTAN
 {
     using namespace w32;
     RequireUiThread("CreateToolbarEx");
+    constexpr int kMostPixels = 0x7FFF;
     if (uStructSize != sizeof(TBBUTTON) || iNumButtons < 0 || (iNumButtons > 0 && !lpButtons) || dxBitmap <= 0 ||
-        dyBitmap <= 0)
+        dyBitmap <= 0 || dxBitmap > kMostPixels || dyBitmap > kMostPixels)
         return nullptr;
     const WindowInfo parent = GetWindowInfo(hwnd);
     if (!parent.exists) return nullptr;
     ToolbarState state;
     state.imageSize = SIZE{dxBitmap, dyBitmap};
-    state.buttonSize = SIZE{std::max(dxButton, dxBitmap + 7), std::max(dyButton, dyBitmap + 6)};
+    state.buttonSize = SIZE{std::min(std::max(dxButton, dxBitmap + 7), kMostPixels),
+                            std::min(std::max(dyButton, dyBitmap + 6), kMostPixels)};
     state.images = LoadStrip(wBMID);
     if (state.images) state.imageCount = std::min(std::max(nBitmaps, 0), state.images->width / dxBitmap);
     for (int i = 0; i < iNumButtons; ++i)
