@@ -16,6 +16,10 @@ elseif(TYPE STREQUAL "DIALOG")
   set(type_expr "RT_DIALOG")  # a dialog template in the window layer's text form, as it is
 elseif(TYPE MATCHES "^[0-9]+$")
   set(type_expr "MAKEINTRESOURCEA(${TYPE})")
+elseif(TYPE STREQUAL "MENU")
+  set(type_expr "RT_MENU")  # a menu in the window layer's text form, as it is
+elseif(TYPE STREQUAL "ICON")
+  set(type_expr "RT_ICON")  # a PNG or BMP file, as it is
 else()
   set(type_expr "\"${TYPE}\"")
 endif()

@@ -1,8 +1,9 @@
 # tsl_embed_resources(<target> <type> <name> <file> [<type> <name> <file> ...])
 # Embeds files into a program as resources found through plat::FindResourceBytes (platform/common/Resources.h).
 # <type> BITMAP takes a .bmp file and registers it under RT_BITMAP without its 14-byte file header, as Win32 bitmap
-# resources are stored; DIALOG registers a dialog template (platform/win32) under RT_DIALOG; any other type registers
-# the file's bytes as they are under that type (a number is an id).
+# resources are stored; DIALOG registers a dialog template (platform/win32) under RT_DIALOG, MENU a menu under RT_MENU
+# and ICON a PNG or BMP file under RT_ICON; any other type registers the file's bytes as they are under that type (a
+# number is an id).
 # <name> is a number (an id, as MAKEINTRESOURCE gives) or a name of letters, digits and underscores.
 # Use it on an executable: the generated sources register themselves while static objects are built.
 set(TSL_EMBED_RESOURCE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResource.cmake)

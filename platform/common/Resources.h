@@ -1,5 +1,5 @@
 #pragma once
-// Resources embedded in the program (bitmaps, dialog templates; menus later): bytes registered under a type and a
+// Resources embedded in the program (bitmaps, icons, menus, dialog templates): bytes registered under a type and a
 // name and found again the way Win32 finds resources. A type or name is either a string or an integer id made with
 // MAKEINTRESOURCEA; string names compare ignoring ASCII case, and the string "#123" names the id 123. There is one
 // table for the whole process: module handles select nothing. Thread-safe; registration normally happens while
@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #define RT_BITMAP MAKEINTRESOURCEA(2)  // a bitmap: the DIB of a .bmp file without its 14-byte file header
+#define RT_ICON MAKEINTRESOURCEA(3)    // an icon: a PNG or BMP file as it is
+#define RT_MENU MAKEINTRESOURCEA(4)    // a menu in the window layer's text form (platform/win32)
 #define RT_DIALOG MAKEINTRESOURCEA(5)  // a dialog template in the window layer's text form (platform/win32)
 
 namespace plat {

@@ -1,10 +1,11 @@
 #pragma once
-// The control class registry: the built-in window classes (static, button, edit, list box; later the toolbar and
-// the status bar), each with its window procedure, the state it keeps per window and how it fills its view. Each
+// The control class registry: the built-in window classes (static, button, edit, list box, the toolbar and the
+// status bar), each with its window procedure, the state it keeps per window and how it fills its view. Each
 // control file defines its class; Registry.cpp lists them. Internal to the layer.
 
 #include "win32/Backend.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,7 +30,28 @@ struct ListBoxState {
     int selection = -1;
 };
 
-using ControlState = std::variant<std::monostate, ButtonState, EditState, ListBoxState>;
+struct ToolbarState {
+    struct Button {
+        int image = 0;
+        int command = 0;
+        BYTE state = 0;
+        BYTE style = 0;
+    };
+    std::vector<Button> buttons;
+    std::shared_ptr<const Picture> images;
+    int imageCount = 0;
+    SIZE imageSize{};
+    SIZE buttonSize{};
+    int tipButton = -1;
+    std::string tipText;
+};
+
+struct StatusBarState {
+    std::vector<int> rights{-1}; // a new bar has one part
+    std::vector<std::string> texts{""};
+};
+
+using ControlState = std::variant<std::monostate, ButtonState, EditState, ListBoxState, ToolbarState, StatusBarState>;
 
 // ---- The registry ------------------------------------------------------------------------------------------------
 
@@ -49,6 +71,8 @@ const ControlClass& StaticClass();
 const ControlClass& ButtonClass();
 const ControlClass& EditClass();
 const ControlClass& ListBoxClass();
+const ControlClass& ToolbarClass();
+const ControlClass& StatusBarClass();
 
 // Every built-in control class, registered as a window class when the layer starts.
 const std::vector<const ControlClass*>& ControlClasses();

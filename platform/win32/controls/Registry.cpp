@@ -6,9 +6,14 @@ namespace w32 {
 
 const std::vector<const ControlClass*>& ControlClasses()
 {
-    static const std::vector<const ControlClass*> classes{&StaticClass(), &ButtonClass(), &EditClass(),
-                                                          &ListBoxClass()}; // the toolbar and the status bar join here
+    static const std::vector<const ControlClass*> classes{&StaticClass(),  &ButtonClass(),  &EditClass(),
+                                                          &ListBoxClass(), &ToolbarClass(), &StatusBarClass()};
     return classes;
 }
 
 } // namespace w32
+
+BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
+{
+    return init && init->dwSize == sizeof(INITCOMMONCONTROLSEX);
+}

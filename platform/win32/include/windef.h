@@ -11,6 +11,7 @@
 #define APIENTRY
 
 typedef size_t SIZE_T;
+typedef DWORD COLORREF; // 0x00BBGGRR: red in the low byte
 typedef WORD ATOM;
 typedef unsigned char UCHAR;
 
@@ -30,6 +31,10 @@ struct HMENU__ {
     int unused;
 };
 typedef HMENU__* HMENU;
+struct HBITMAP__ {
+    int unused;
+};
+typedef HBITMAP__* HBITMAP;
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);

@@ -1,6 +1,7 @@
 #pragma once
 // The Win32 subset the system's programs call, one header per Windows library: windows and classes, the message
-// queue and loop, timers, keys and mouse, message boxes, dialogs and controls (winuser.h), dropped files
+// queue and loop, timers, keys and mouse, message boxes, menus, dialogs and controls (winuser.h), the toolbar and
+// the status bar (commctrl.h), the file and colour choosers (commdlg.h), dropped files
 // (dropfiles.h), threads, folders and the program entry (winbase.h), result codes (winerror.h), the settings store
 // (winreg.h), wide text (winnls.h), the shell and help (shellapi.h). Every string is CP932 (texts and paths alike).
 //
@@ -15,7 +16,9 @@
 
 #include "windef.h"
 #include "winbase.h" // threads, folders, module, debugger output, program entry
-#include "winuser.h" // windows, messages, timers, input, message boxes, dialogs and controls
+#include "winuser.h" // windows, messages, timers, input, message boxes, menus, dialogs and controls
+#include "commctrl.h" // the toolbar and the status bar
+#include "commdlg.h" // the file and colour choosers
 #include "dropfiles.h" // files dropped on a window
 #include "winerror.h" // result codes
 #include "winreg.h" // the settings store standing in for the registry

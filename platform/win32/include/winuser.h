@@ -1,5 +1,6 @@
 #pragma once
-// Windows, classes, the message queue and loop, timers, keys and mouse, message boxes, dialogs and their controls.
+// Windows, classes, the message queue and loop, timers, keys and mouse, message boxes, menus, dialogs and their
+// controls.
 // Every string is CP932.
 // Thread rules: see windows.h.
 
@@ -102,6 +103,9 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wndClass);
 
 // The arrow cursor (IDC_ARROW with no instance); NULL for anything else.
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
+// The program's icon of that name from its RT_ICON resources (a PNG or BMP file); NULL when there is none or it
+// cannot be read. A window of a class with an icon shows it as its window icon.
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 
 // The frame, caption and menu bar of a window belong to the desktop, outside the window's rectangle here, so the
 // window rectangle of a client rectangle is the client rectangle itself: the rectangle stays unchanged.
@@ -136,6 +140,21 @@ BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect);
 
 // Sends WM_SETTEXT; the default procedure keeps the text (the title of a top-level window).
 BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text);
+// Sends WM_GETTEXT: copies at most maxCount - 1 bytes of the text, cut between characters, and a terminator; the
+// result is the number of bytes copied.
+int WINAPI GetWindowTextA(HWND hwnd, LPSTR text, int maxCount);
+
+#define HWND_TOP (static_cast<HWND>(nullptr))
+#define SWP_FRAMECHANGED 0x0020
+
+// Moves and sizes a child window within its parent's client area; a change of size sends it WM_SIZE. Children
+// keep their creation order whatever insertAfter says. A top-level window's place and size belong to the desktop
+// and its user: it stays as it is. FALSE for a window that does not exist.
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+
+// The window is presented again (its surface and its controls); a rectangle and erasing make no difference.
+// FALSE for a window that does not exist.
+BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 
 // The default handling: WM_CLOSE destroys the window, WM_SETTEXT keeps the text; everything else answers 0.
 LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -333,6 +352,66 @@ HWND WINAPI GetCapture();
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 #define MessageBox MessageBoxA
+
+// ---- Menus -------------------------------------------------------------------------------------------------------
+// A menu bar with its pop-ups comes from an RT_MENU resource (its text form: platform/win32/README.md), through
+// LoadMenuA or as the menu of a window class; a window's menu goes with the window. Choosing an item sends
+// WM_COMMAND to the window (LOWORD(wParam) the item's id, HIWORD(wParam) 0, lParam 0); a grayed item sends nothing.
+// F1 while a menu is open sends WM_HELP with HELPINFO_MENUITEM (iCtrlId the highlighted item's id, hItemHandle its
+// menu); F1 in a window that is not a dialog sends WM_HELP with HELPINFO_WINDOW (hItemHandle the window).
+//
+// An item is named by its position in the menu (MF_BYPOSITION) or by its id (MF_BYCOMMAND), which finds the first
+// string item with that id in the menu or its pop-ups, depth first.
+
+#define MF_BYCOMMAND 0x00000000L
+#define MF_BYPOSITION 0x00000400L
+#define MF_ENABLED 0x00000000L
+#define MF_GRAYED 0x00000001L
+#define MF_UNCHECKED 0x00000000L
+#define MF_CHECKED 0x00000008L
+
+#define MIIM_ID 0x00000002
+#define MIIM_TYPE 0x00000010
+#define MFT_STRING 0x00000000L
+
+struct MENUITEMINFOA {
+    UINT cbSize; // sizeof(MENUITEMINFOA)
+    UINT fMask;  // MIIM_ID and MIIM_TYPE: wID and, with fType MFT_STRING, dwTypeData
+    UINT fType;
+    UINT fState;
+    UINT wID;
+    HMENU hSubMenu;
+    HBITMAP hbmpChecked;
+    HBITMAP hbmpUnchecked;
+    ULONG_PTR dwItemData;
+    LPSTR dwTypeData; // the caption (CP932)
+    UINT cch;
+    HBITMAP hbmpItem;
+};
+typedef MENUITEMINFOA* LPMENUITEMINFOA;
+typedef const MENUITEMINFOA* LPCMENUITEMINFOA;
+
+// The menu bar of the resource; NULL (and a message on stderr saying why) when there is none or it cannot be read.
+HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR name);
+// A top-level window's menu bar, or NULL.
+HMENU WINAPI GetMenu(HWND hwnd);
+// The pop-up of the item at position, or NULL.
+HMENU WINAPI GetSubMenu(HMENU menu, int position);
+// MF_GRAYED or MF_ENABLED with MF_BYCOMMAND or MF_BYPOSITION. The item's state before (MF_GRAYED or MF_ENABLED), or
+// -1 when there is no such item.
+BOOL WINAPI EnableMenuItem(HMENU menu, UINT item, UINT flags);
+// MF_CHECKED or MF_UNCHECKED with MF_BYCOMMAND or MF_BYPOSITION. The check before (MF_CHECKED or MF_UNCHECKED), or
+// (DWORD)-1 when there is no such item.
+DWORD WINAPI CheckMenuItem(HMENU menu, UINT item, UINT flags);
+// Gives item check a radio mark and clears the marks of the other items from first to last (all in one menu).
+// FALSE when they are not, or check does not lie between first and last.
+BOOL WINAPI CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
+// Inserts a string item (fMask MIIM_ID | MIIM_TYPE, fType MFT_STRING) in front of item, a position (a position
+// past the end appends) or an id. FALSE, with nothing changed, for anything else.
+BOOL WINAPI InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA info);
+// Take the item out of its menu; DeleteMenu also destroys a pop-up it opens, RemoveMenu keeps it.
+BOOL WINAPI DeleteMenu(HMENU menu, UINT position, UINT flags);
+BOOL WINAPI RemoveMenu(HMENU menu, UINT position, UINT flags);
 
 // ---- Dialogs -----------------------------------------------------------------------------------------------------
 

@@ -7,7 +7,7 @@ using namespace w32;
 
 namespace {
 
-void QueueGesture(HWND control, UINT gesture, WPARAM wParam, bool takesFocus)
+void QueueGesture(HWND control, UINT gesture, WPARAM wParam, bool takesFocus, LPARAM lParam = 0)
 {
     const DWORD now = static_cast<DWORD>(UiNow());
     Model& m = TheModel();
@@ -19,7 +19,7 @@ void QueueGesture(HWND control, UINT gesture, WPARAM wParam, bool takesFocus)
             top->focus = control;
             MarkChangedLocked(m, top->hwnd);
         }
-    QueueInputLocked(m, control, gesture, wParam, 0, 0, false, now);
+    QueueInputLocked(m, control, gesture, wParam, lParam, 0, false, now);
 }
 
 } // namespace
@@ -40,6 +40,33 @@ void w32::FeedDoubleClick(HWND list, int index)
 {
     RequireUiThread("FeedDoubleClick");
     QueueGesture(list, kGestureDoubleClick, static_cast<WPARAM>(index), true);
+}
+
+void w32::FeedToolbarButton(HWND toolbar, int index)
+{
+    RequireUiThread("FeedToolbarButton");
+    if (index >= 0) QueueGesture(toolbar, kGestureToolbarPress, static_cast<WPARAM>(index), false);
+}
+
+void w32::FeedToolbarHover(HWND toolbar, int index)
+{
+    RequireUiThread("FeedToolbarHover");
+    if (index >= 0) QueueGesture(toolbar, kGestureToolbarHover, static_cast<WPARAM>(index), false);
+}
+
+// The point goes with the message in the top-level window's client pixels: there are no screen coordinates here.
+void w32::FeedContextMenu(HWND control, int x, int y)
+{
+    RequireUiThread("FeedContextMenu");
+    {
+        Model& m = TheModel();
+        std::lock_guard lock(m.mutex);
+        for (const Window* w = FindWindowLocked(m, control); w && w->parent; w = FindWindowLocked(m, w->parent)) {
+            x += w->x;
+            y += w->y;
+        }
+    }
+    QueueGesture(control, kGestureContextMenu, 0, false, MAKELPARAM(x, y));
 }
 
 void w32::FeedFocus(HWND control)

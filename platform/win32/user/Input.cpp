@@ -97,6 +97,10 @@ void w32::FeedKey(HWND hwnd, UINT virtKey, bool down)
         return;
     }
     QueueInputLocked(m, hwnd, message, virtKey, static_cast<LPARAM>(bits), virtKey, down, now);
+    // F1 asks for help; a dialog's own manager answers it there.
+    if (virtKey == VK_F1 && down && !wasDown)
+        if (const Window* w = FindWindowLocked(m, hwnd); w && !w->dialog)
+            QueueInputLocked(m, hwnd, kGestureWindowHelp, 0, 0, 0, false, now);
 }
 
 void w32::FeedMouseMove(HWND hwnd, int x, int y)

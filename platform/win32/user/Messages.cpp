@@ -142,6 +142,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg)
         return 0;
     }
     if (!msg->hwnd) return 0;
+    if (msg->message == kGestureWindowHelp || msg->message == kGestureMenuHelp) return DispatchHelp(*msg);
     {
         Model& m = TheModel();
         std::lock_guard lock(m.mutex);

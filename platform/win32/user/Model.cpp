@@ -121,6 +121,8 @@ void Stop()
         m.keys = {};
         m.prompts = {};
         m.drops = {};
+        m.menus = {};
+        m.icons = {};
     }
     std::unique_ptr<Backend> backend;
     {

@@ -67,6 +67,7 @@ struct Window {
     ShowState showState = ShowState::Normal;
     std::shared_ptr<plat::WindowSurface> surface; // top-level windows that draw (not dialogs)
 
+    HICON icon = nullptr; // the class's
     const ControlClass* control = nullptr;
     ControlState state;
     std::unique_ptr<DialogState> dialog;
@@ -109,6 +110,10 @@ struct MessageFilter {
 constexpr UINT kGestureClick = 0x03F0;
 constexpr UINT kGestureSelect = 0x03F1;
 constexpr UINT kGestureDoubleClick = 0x03F2;
+// On a toolbar (wParam: the button), and a right click on a control (lParam: the point, as WM_CONTEXTMENU has it).
+constexpr UINT kGestureToolbarPress = 0x03FA;
+constexpr UINT kGestureToolbarHover = 0x03FB;
+constexpr UINT kGestureContextMenu = 0x03FC;
 
 // ---- Timers (Timers.cpp) -----------------------------------------------------------------------------------------
 
@@ -152,6 +157,42 @@ struct PromptTable {
     uint64_t nextId = 1;
 };
 
+// ---- Menus (Menus.cpp) -------------------------------------------------------------------------------------------
+
+struct MenuItem {
+    enum class Type { String, Separator, Popup } type = Type::String;
+    std::string text; // CP932
+    UINT id = 0;
+    HMENU popup = nullptr;
+    bool grayed = false;
+    bool checked = false;
+    bool radio = false; // the check is a radio mark
+};
+
+struct Menu {
+    std::vector<MenuItem> items;
+    HMENU parent = nullptr; // the menu whose pop-up this is
+    HWND window = nullptr;  // the window whose menu bar this is
+};
+
+struct MenuTable {
+    std::map<HMENU, Menu> menus;
+    uintptr_t next = 0;
+};
+
+// User gestures for the help and the menus, queued as input to the window and turned into WM_HELP when taken
+// (menu help: wParam the item's id, lParam its menu).
+constexpr UINT kGestureWindowHelp = 0x03F8;
+constexpr UINT kGestureMenuHelp = 0x03F9;
+
+// ---- Icons (Icons.cpp) -------------------------------------------------------------------------------------------
+
+struct IconTable {
+    std::map<HICON, std::shared_ptr<const Picture>> pictures;
+    std::map<const uint8_t*, HICON> byResource; // a resource loaded again gives the same icon
+    uintptr_t next = 0;
+};
+
 // ---- Dropped files (DropFiles.cpp) -------------------------------------------------------------------------------
 
 struct DropTable {
@@ -177,6 +218,8 @@ struct Model {
     KeyState keys;
     PromptTable prompts;
     DropTable drops;
+    MenuTable menus;
+    IconTable icons;
 };
 
 Model& TheModel();
@@ -232,5 +275,17 @@ inline int ChildId(const Window& w)
 
 // Handle values for windows: unique for the process's life, never reused.
 HWND NewWindowHandle();
+
+// Menus (Menus.cpp), with the lock held: hands a menu bar to a window and takes it back (destroying it) when the
+// window goes, destroys a menu with its pop-ups, and the view of a menu bar.
+void AttachMenuLocked(Model& m, HMENU bar, HWND hwnd);
+void DetachMenuLocked(Model& m, HMENU bar, HWND hwnd);
+void DestroyMenuLocked(Model& m, HMENU menu);
+std::vector<MenuItemView> MenuViewLocked(Model& m, HMENU menu);
+// Sends WM_HELP for a help gesture taken from the queue.
+LRESULT DispatchHelp(const MSG& msg);
+
+// The picture of an icon (Icons.cpp), with the lock held; nullptr for none.
+std::shared_ptr<const Picture> IconPictureLocked(Model& m, HICON icon);
 
 } // namespace w32

@@ -46,6 +46,8 @@ WindowView w32::GetWindowView(HWND hwnd)
         view.fontPoints = w->dialog->fontPoints;
     }
     view.focus = w->focus;
+    view.menuBar = MenuViewLocked(m, w->menu);
+    view.icon = IconPictureLocked(m, w->icon);
     for (const auto& [child, c] : m.windows.windows)
         if (c.parent == hwnd && !c.destroying) view.children.push_back(ChildViewOf(c));
     return view;

@@ -92,6 +92,8 @@ HWND AddWindow(const char* className, const char* windowName, DWORD style, DWORD
     w.height = std::max(height, 0);
     w.enabled = (style & WS_DISABLED) == 0;
     w.control = cls->control;
+    w.icon = cls->icon;
+    if (!child) AttachMenuLocked(m, menu, w.hwnd);
     if (w.control && w.control->initialState) w.state = w.control->initialState(style);
     if (dialog) w.dialog = std::make_unique<DialogState>();
     if (!child && !dialog) w.surface = plat::AttachSurface(w.hwnd, w.width, w.height);
@@ -101,9 +103,28 @@ HWND AddWindow(const char* className, const char* windowName, DWORD style, DWORD
     return hwnd;
 }
 
+// The menu bar of a window class, loaded for a new window of it (NULL: the class has none).
+HMENU LoadClassMenu(const char* className)
+{
+    std::string name;
+    WORD id = 0;
+    {
+        Model& m = TheModel();
+        std::lock_guard lock(m.mutex);
+        for (const WindowClass& c : m.windows.classes)
+            if (className && !IS_INTRESOURCE(className) && SameClassName(c.name, className)) {
+                name = c.menuName;
+                id = c.menuId;
+            }
+    }
+    if (id) return LoadMenuA(nullptr, MAKEINTRESOURCEA(id));
+    return name.empty() ? nullptr : LoadMenuA(nullptr, name.c_str());
+}
+
 // Forgets what the queue and the other tables still hold for a window that is going away.
 void ForgetWindowLocked(Model& m, HWND hwnd)
 {
+    if (const Window* w = FindWindowLocked(m, hwnd); w && !w->parent) DetachMenuLocked(m, w->menu, hwnd);
     KillTimersLocked(m, hwnd);
     std::erase_if(m.queue.posted, [&](const MSG& msg) { return msg.hwnd == hwnd; });
     std::erase_if(m.queue.input, [&](const InputMessage& in) { return in.msg.hwnd == hwnd; });
@@ -164,8 +185,16 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 {
     RequireUiThread("CreateWindowExA");
     const bool child = (style & WS_CHILD) != 0;
-    return CreateWindowRecord(exStyle, className, windowName, style, x, y, width, height, child ? parent : nullptr,
-                              child ? nullptr : parent, menu, instance, param, false);
+    const HMENU classMenu = !child && !menu ? LoadClassMenu(className) : nullptr;
+    const HWND hwnd =
+        CreateWindowRecord(exStyle, className, windowName, style, x, y, width, height, child ? parent : nullptr,
+                           child ? nullptr : parent, classMenu ? classMenu : menu, instance, param, false);
+    if (!hwnd && classMenu) {
+        Model& m = TheModel();
+        std::lock_guard lock(m.mutex);
+        DestroyMenuLocked(m, classMenu); // no window came of it
+    }
+    return hwnd;
 }
 
 BOOL WINAPI DestroyWindow(HWND hwnd)
@@ -279,6 +308,49 @@ BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text)
     RequireUiThread("SetWindowTextA");
     if (!IsWindow(hwnd)) return FALSE;
     return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
+}
+
+int WINAPI GetWindowTextA(HWND hwnd, LPSTR text, int maxCount)
+{
+    RequireUiThread("GetWindowTextA");
+    if (!text || maxCount <= 0) return 0;
+    text[0] = '\0';
+    if (!IsWindow(hwnd)) return 0;
+    return static_cast<int>(
+        SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
+}
+
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT)
+{
+    RequireUiThread("SetWindowPos");
+    Model& m = TheModel();
+    bool resized = false;
+    {
+        std::lock_guard lock(m.mutex);
+        Window* w = FindWindowLocked(m, hwnd);
+        if (!w) return FALSE;
+        if (!w->parent) return TRUE;
+        cx = std::max(cx, 0);
+        cy = std::max(cy, 0);
+        resized = w->width != cx || w->height != cy;
+        w->x = x;
+        w->y = y;
+        w->width = cx;
+        w->height = cy;
+        MarkChangedLocked(m, hwnd);
+    }
+    if (resized) CallWindow(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
+    return TRUE;
+}
+
+BOOL WINAPI InvalidateRect(HWND hwnd, const RECT*, BOOL)
+{
+    RequireUiThread("InvalidateRect");
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    if (!FindWindowLocked(m, hwnd)) return FALSE;
+    MarkChangedLocked(m, hwnd);
+    return TRUE;
 }
 
 LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

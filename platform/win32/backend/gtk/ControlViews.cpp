@@ -15,6 +15,10 @@ const KindView* KindViewOf(ViewKind kind)
         return &EditKindView();
     case ViewKind::ListBox:
         return &ListBoxKindView();
+    case ViewKind::Toolbar:
+        return &ToolbarKindView();
+    case ViewKind::StatusBar:
+        return &StatusBarKindView();
     default:
         return nullptr;
     }

@@ -3,7 +3,8 @@
 //   GtkBackend.cpp   pump and lifetime, the dialog font's base units
 //   Keys.cpp         virtual keys, and which keys of a dialog belong to the model
 //   TopWindows.cpp   top-level windows: surface, sizing, frame, pointer, and their child views
-//   Prompts.cpp      message boxes
+//   MenuBar.cpp      a window's menu bar, and F1 in its menus
+//   Prompts.cpp      message boxes, the file choosers and the colour chooser
 //   *View.cpp        one file per control kind: the widget that presents it
 //
 // Client sizes and child rectangles are device pixels: a window whose client area is 800 x 600 shows its surface
@@ -30,6 +31,9 @@ struct TopWindow;
 
 // CP932 to UTF-8 for display; a byte sequence with no character becomes '?'.
 std::string DisplayText(const std::string& cp932);
+
+// Adds a style sheet for the whole screen, once (css: a literal that lives for the program's life).
+void LoadStyle(const char* css);
 
 // ---- Keys (Keys.cpp) ---------------------------------------------------------------------------------------------
 
@@ -63,6 +67,19 @@ const KindView& StaticKindView();
 const KindView& ButtonKindView();
 const KindView& EditKindView();
 const KindView& ListBoxKindView();
+const KindView& ToolbarKindView();
+const KindView& StatusBarKindView();
+
+// ---- Menu bars (MenuBar.cpp) -------------------------------------------------------------------------------------
+
+// A menu item's widget: the item it stands for.
+struct MenuEntry {
+    TopWindow* top = nullptr;
+    HMENU menu = nullptr;
+    int position = 0;
+    bool checked = false;
+    bool restoring = false; // putting a check item back as the model has it
+};
 
 // ---- Top-level windows (TopWindows.cpp) --------------------------------------------------------------------------
 
@@ -71,6 +88,11 @@ struct TopWindow {
     HWND hwnd = nullptr;
     bool dialog = false;
     GtkWidget* window = nullptr;
+    GtkWidget* column = nullptr; // the menu bar above the client area
+    GtkWidget* menuBar = nullptr;
+    std::vector<MenuItemView> menuShown;
+    std::vector<std::unique_ptr<MenuEntry>> menuEntries;
+    std::shared_ptr<const Picture> icon;
     GtkWidget* overlay = nullptr; // the client area: the drawing area with the controls above it
     GtkWidget* area = nullptr;    // draws the surface (or a dialog's plain face)
     std::map<HWND, std::unique_ptr<ControlWidget>> controls;
@@ -84,6 +106,10 @@ struct TopWindow {
 };
 
 int ScaleOf(GtkWidget* widget);
+
+// The window's menu bar as the view has it (rebuilt when it differs from what is shown; none when empty).
+void ShowMenuBar(TopWindow* tw, const std::vector<MenuItemView>& bar);
+void ReleaseMenuBar(TopWindow* tw);
 
 // ---- The backend -------------------------------------------------------------------------------------------------
 
@@ -111,10 +137,14 @@ class GtkBackend final : public Backend {
     void Defer(std::function<void()> work) { deferred_.push_back(std::move(work)); }
     void SizeChanged(TopWindow* tw, int width, int height);
     TopWindow* Find(HWND hwnd);
+    // Another program destroyed the window: it is made again, and the program gets WM_CLOSE, so it may refuse.
+    void Lost(TopWindow* tw);
 
   private:
     TopWindow* Create(const WindowView& view);
     void ShowChildren(TopWindow* tw, const WindowView& view);
+    void ShowIcon(TopWindow* tw, const WindowView& view);
+    GtkWidget* PromptParent(TopWindow* owner) const;
     void RefreshSurfaces();
     void DeliverDeferred();
 

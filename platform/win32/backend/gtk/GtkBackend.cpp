@@ -7,6 +7,7 @@
 #include "win32/FontRule.h"
 
 #include <cmath>
+#include <set>
 
 namespace w32::gtk {
 
@@ -21,6 +22,17 @@ std::string DisplayText(const std::string& cp932)
         i += n;
     }
     return out;
+}
+
+void LoadStyle(const char* css)
+{
+    static std::set<const char*> loaded;
+    if (!loaded.insert(css).second) return;
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
 }
 
 int ScaleOf(GtkWidget* widget)

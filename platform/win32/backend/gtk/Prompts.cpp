@@ -1,26 +1,80 @@
-// Prompts: message boxes as GTK message dialogs (the file and colour choosers join here as further kinds).
+// Prompts: message boxes as GTK message dialogs, the file choosers as GTK's file chooser and the colour chooser as
+// GTK's. A prompt opened while another is open stands over it.
 
 #include "Gtk.h"
+
+#include "Cp932.h"
+
+#include <cmath>
 
 namespace w32::gtk {
 namespace {
 
-void OnResponse(GtkDialog*, gint response, gpointer data)
+struct PromptData {
+    GtkBackend* backend = nullptr;
+    uint64_t id = 0;
+};
+
+void ConnectResponse(GtkWidget* dialog, GCallback handler, PromptData data)
 {
-    // A button gives its id; the close box and Esc give a negative response: closed without a choice.
-    AnswerPrompt(*static_cast<uint64_t*>(data), PromptAnswer{response > 0 ? response : 0});
+    g_signal_connect_data(
+        dialog, "response", handler, new PromptData(data),
+        [](gpointer p, GClosure*) { delete static_cast<PromptData*>(p); }, GConnectFlags(0));
 }
 
-GtkWidget* MessageDialog(const Prompt& box, TopWindow* owner)
+void OnMessageResponse(GtkDialog*, gint response, gpointer data)
+{
+    // A button gives its id; the close box and Esc give a negative response: closed without a choice.
+    PromptAnswer answer;
+    answer.button = response > 0 ? response : 0;
+    AnswerPrompt(static_cast<PromptData*>(data)->id, answer);
+}
+
+// A chooser's answer is checked by the model, which may say why it refuses it in a message box: after GTK's
+// dispatch. A refused answer leaves the chooser open.
+void Answer(const PromptData& data, PromptAnswer answer)
+{
+    const uint64_t id = data.id;
+    data.backend->Defer([id, answer] { AnswerPrompt(id, answer); });
+}
+
+void OnFileResponse(GtkDialog* dialog, gint response, gpointer data)
+{
+    PromptAnswer answer;
+    if (response == GTK_RESPONSE_ACCEPT) {
+        if (gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+            answer.button = IDOK;
+            answer.path = path;
+            g_free(path);
+        }
+        if (answer.path.empty()) return; // nothing local chosen yet
+    }
+    Answer(*static_cast<PromptData*>(data), answer);
+}
+
+void OnColourResponse(GtkDialog* dialog, gint response, gpointer data)
+{
+    PromptAnswer answer;
+    if (response == GTK_RESPONSE_OK || response == GTK_RESPONSE_ACCEPT) {
+        GdkRGBA rgba{};
+        gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
+        const auto byte = [](double v) { return static_cast<COLORREF>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+        answer.button = IDOK;
+        answer.colour = byte(rgba.red) | byte(rgba.green) << 8 | byte(rgba.blue) << 16;
+    }
+    Answer(*static_cast<PromptData*>(data), answer);
+}
+
+GtkWidget* MessageDialog(const Prompt& box, GtkWindow* parent)
 {
     GtkMessageType kind = GTK_MESSAGE_OTHER;
     if ((box.type & 0xF0) == MB_ICONERROR) kind = GTK_MESSAGE_ERROR;
     if ((box.type & 0xF0) == MB_ICONWARNING) kind = GTK_MESSAGE_WARNING;
     // An owned box shuts out its owner; one without owner leaves every window usable.
     const GtkDialogFlags flags =
-        owner ? GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT) : GtkDialogFlags(0);
-    GtkWidget* dialog = gtk_message_dialog_new(owner ? GTK_WINDOW(owner->window) : nullptr, flags, kind,
-                                               GTK_BUTTONS_NONE, "%s", DisplayText(box.text).c_str());
+        parent ? GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT) : GtkDialogFlags(0);
+    GtkWidget* dialog =
+        gtk_message_dialog_new(parent, flags, kind, GTK_BUTTONS_NONE, "%s", DisplayText(box.text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), DisplayText(box.caption).c_str());
     if ((box.type & 0x0F) == MB_YESNO) {
         gtk_dialog_add_button(GTK_DIALOG(dialog), DisplayText("はい(_Y)").c_str(), IDYES);
@@ -33,16 +87,78 @@ GtkWidget* MessageDialog(const Prompt& box, TopWindow* owner)
     return dialog;
 }
 
+gboolean MatchesFilter(const GtkFileFilterInfo* info, gpointer data)
+{
+    if (!info->display_name) return FALSE;
+    const auto name = plat::Utf8ToCp932(info->display_name);
+    return name && FilterMatches(*static_cast<const FileFilter*>(data), *name);
+}
+
+GtkWidget* FileDialog(const Prompt& prompt, GtkWindow* parent)
+{
+    const bool save = prompt.kind == PromptKind::SaveFile;
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        DisplayText(prompt.caption).c_str(), parent, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+        DisplayText("キャンセル(_C)").c_str(), GTK_RESPONSE_CANCEL, DisplayText(save ? "保存(_S)" : "開く(_O)").c_str(),
+        GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE); // the program decides about replacing
+    if (!prompt.folder.empty()) gtk_file_chooser_set_current_folder(chooser, prompt.folder.c_str());
+    for (size_t i = 0; i < prompt.filters.size(); ++i) {
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, DisplayText(prompt.filters[i].description).c_str());
+        gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_DISPLAY_NAME, MatchesFilter,
+                                   new FileFilter(prompt.filters[i]),
+                                   [](gpointer p) { delete static_cast<FileFilter*>(p); });
+        gtk_file_chooser_add_filter(chooser, filter);
+        if (static_cast<int>(i) == prompt.filterIndex) gtk_file_chooser_set_filter(chooser, filter);
+    }
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    return dialog;
+}
+
+GtkWidget* ColourDialog(const Prompt& prompt, GtkWindow* parent)
+{
+    GtkWidget* dialog = gtk_color_chooser_dialog_new(DisplayText(prompt.caption).c_str(), parent);
+    gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
+    const GdkRGBA start{(prompt.colour & 0xFF) / 255.0, (prompt.colour >> 8 & 0xFF) / 255.0,
+                        (prompt.colour >> 16 & 0xFF) / 255.0, 1.0};
+    gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &start);
+    return dialog;
+}
+
 } // namespace
+
+// The newest open prompt when there is one, else the owner's window.
+GtkWidget* GtkBackend::PromptParent(TopWindow* owner) const
+{
+    if (!prompts_.empty()) return prompts_.rbegin()->second;
+    return owner ? owner->window : nullptr;
+}
 
 void GtkBackend::OpenPrompt(const Prompt& prompt)
 {
     TopWindow* owner = prompt.owner ? Find(prompt.owner) : nullptr;
-    GtkWidget* dialog = MessageDialog(prompt, owner);
-    auto* id = new uint64_t(prompt.id);
-    g_signal_connect_data(
-        dialog, "response", G_CALLBACK(OnResponse), id, [](gpointer p, GClosure*) { delete static_cast<uint64_t*>(p); },
-        GConnectFlags(0));
+    GtkWindow* parent = owner || !prompts_.empty() ? GTK_WINDOW(PromptParent(owner)) : nullptr;
+    GtkWidget* dialog = nullptr;
+    const PromptData data{this, prompt.id};
+    switch (prompt.kind) {
+    case PromptKind::MessageBox:
+        dialog = MessageDialog(prompt, owner ? parent : nullptr);
+        ConnectResponse(dialog, G_CALLBACK(OnMessageResponse), data);
+        break;
+    case PromptKind::OpenFile:
+    case PromptKind::SaveFile:
+        dialog = FileDialog(prompt, parent);
+        ConnectResponse(dialog, G_CALLBACK(OnFileResponse), data);
+        break;
+    case PromptKind::Colour:
+        dialog = ColourDialog(prompt, parent);
+        ConnectResponse(dialog, G_CALLBACK(OnColourResponse), data);
+        break;
+    }
+    if (prompt.kind != PromptKind::MessageBox) gtk_window_set_modal(GTK_WINDOW(dialog), parent != nullptr);
     prompts_[prompt.id] = dialog;
     g_object_ref(dialog); // kept until ClosePrompt, even if its owner goes first
     gtk_widget_show_all(dialog);

@@ -14,6 +14,7 @@ namespace w32::gtk {
 namespace {
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
+gboolean OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer data);
 gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer data);
 gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer);
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data);
@@ -95,16 +96,23 @@ TopWindow* GtkBackend::Create(const WindowView& view)
     tw->hwnd = view.hwnd;
     tw->dialog = view.dialog;
     tw->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0); // a menu bar goes above the client area
+    tw->column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     tw->overlay = gtk_overlay_new();
     tw->area = gtk_drawing_area_new();
     gtk_container_add(GTK_CONTAINER(tw->overlay), tw->area);
-    gtk_box_pack_end(GTK_BOX(column), tw->overlay, TRUE, TRUE, 0);
-    gtk_container_add(GTK_CONTAINER(tw->window), column);
+    gtk_box_pack_end(GTK_BOX(tw->column), tw->overlay, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(tw->window), tw->column);
+    ShowMenuBar(tw, view.menuBar);
     const int scale = ScaleOf(tw->window);
     const int width = std::max(1, (view.clientWidth + scale - 1) / scale);
-    const int height = std::max(1, (view.clientHeight + scale - 1) / scale);
+    int height = std::max(1, (view.clientHeight + scale - 1) / scale);
+    if (tw->menuBar) { // the client area keeps its size below the menu bar
+        int menuHeight = 0;
+        gtk_widget_get_preferred_height(tw->menuBar, nullptr, &menuHeight);
+        height += menuHeight;
+    }
     g_signal_connect(tw->window, "delete-event", G_CALLBACK(OnDelete), tw);
+    g_signal_connect(tw->window, "destroy-event", G_CALLBACK(OnDestroyEvent), tw);
     g_signal_connect(tw->window, "key-press-event", G_CALLBACK(OnKey), tw);
     g_signal_connect(tw->window, "key-release-event", G_CALLBACK(OnKey), tw);
     g_signal_connect(tw->window, "focus-in-event", G_CALLBACK(OnFocusIn), tw);
@@ -138,7 +146,7 @@ TopWindow* GtkBackend::Create(const WindowView& view)
         if (const auto surface = plat::FindSurface(view.hwnd))
             surface->SetListener([] { g_main_context_wakeup(nullptr); }); // on the presenting thread
     }
-    gtk_widget_show_all(column);
+    gtk_widget_show_all(tw->column);
     windows_[view.hwnd] = std::move(owned);
     return tw;
 }
@@ -148,7 +156,10 @@ void GtkBackend::Show(const WindowView& view)
     TopWindow* tw = Find(view.hwnd);
     if (!tw) tw = Create(view);
     gtk_window_set_title(GTK_WINDOW(tw->window), DisplayText(view.text).c_str());
+    ShowMenuBar(tw, view.menuBar);
+    ShowIcon(tw, view);
     ShowChildren(tw, view);
+    if (!tw->dialog) gtk_widget_queue_draw(tw->area); // the program may have asked for it (InvalidateRect)
     if (view.visible && !gtk_widget_get_visible(tw->window)) {
         gtk_widget_show(tw->window);
         if (!tw->dialog) gtk_widget_grab_focus(tw->area);
@@ -173,11 +184,40 @@ void GtkBackend::Forget(HWND hwnd)
     if (const auto surface = plat::FindSurface(hwnd)) surface->SetListener(nullptr);
     for (auto& [child, control] : tw->controls) ReleaseControl(*control);
     tw->controls.clear();
+    ReleaseMenuBar(tw);
     g_signal_handlers_disconnect_by_data(tw->window, tw);
     g_signal_handlers_disconnect_by_data(tw->overlay, tw);
     g_signal_handlers_disconnect_by_data(tw->area, tw);
     gtk_widget_destroy(tw->window);
     windows_.erase(it);
+}
+
+void GtkBackend::ShowIcon(TopWindow* tw, const WindowView& view)
+{
+    if (view.icon == tw->icon) return;
+    tw->icon = view.icon;
+    GdkPixbuf* pixbuf = nullptr;
+    if (view.icon && view.icon->width > 0 && view.icon->height > 0) {
+        GBytes* pixels = g_bytes_new(view.icon->rgba.data(), view.icon->rgba.size());
+        pixbuf = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, view.icon->width, view.icon->height,
+                                           view.icon->width * 4);
+        g_bytes_unref(pixels);
+    }
+    gtk_window_set_icon(GTK_WINDOW(tw->window), pixbuf);
+    if (pixbuf) g_object_unref(pixbuf);
+}
+
+// The window is made again from the model's view, with what the old one showed, and then asked to close.
+void GtkBackend::Lost(TopWindow* tw)
+{
+    const HWND hwnd = tw->hwnd;
+    Defer([this, hwnd] {
+        const WindowView view = GetWindowView(hwnd);
+        if (!Find(hwnd) || !view.hwnd) return;
+        Forget(hwnd);
+        Show(view);
+        FeedClose(hwnd);
+    });
 }
 
 // ---- Child controls ----------------------------------------------------------------------------------------------
@@ -282,6 +322,13 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data)
 {
     FeedClose(static_cast<TopWindow*>(data)->hwnd);
     return TRUE; // the program decides
+}
+
+gboolean OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer data)
+{
+    auto* tw = static_cast<TopWindow*>(data);
+    tw->backend->Lost(tw);
+    return TRUE; // the program decides, as with the close box
 }
 
 gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer data)

@@ -9,7 +9,7 @@ namespace w32::headless {
 void HeadlessBackend::Pump(int timeoutMs)
 {
     if (timeoutMs == 0) return;
-    if (RunDialogReply(*state_)) return;
+    if (RunDialogReply(*state_) || RunPromptReply(*state_)) return;
     if (!state_->steps.empty()) {
         auto step = std::move(state_->steps.front());
         state_->steps.pop_front();

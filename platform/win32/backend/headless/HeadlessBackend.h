@@ -28,6 +28,9 @@ struct Bench::State {
     uint64_t now = 0;
 
     // UI thread only.
+    std::deque<std::string> fileReplies;
+    std::deque<std::optional<COLORREF>> colourReplies;
+    std::vector<uint64_t> repliedPrompts;
     std::deque<std::function<void()>> steps;
     std::function<void()> stallHandler;
     int stallLimitMs = 5000;
@@ -39,6 +42,9 @@ struct Bench::State {
 
 // Runs the first reply meant for the innermost open dialog, if that dialog has had none (DialogDriver.cpp).
 bool RunDialogReply(Bench::State& state);
+
+// Answers the innermost open chooser with the first reply for its kind, if it has had none (PromptDriver.cpp).
+bool RunPromptReply(Bench::State& state);
 
 class HeadlessBackend final : public Backend {
   public:

@@ -24,7 +24,7 @@ enum class MouseButton { Left, Right };
 // Texts are CP932; rectangles are pixels of the parent's client area.
 
 // The kind of a child window, by its control class. Children of other classes are Other and show nothing.
-enum class ViewKind { Other, Static, Button, Edit, ListBox }; // the toolbar and the status bar join here
+enum class ViewKind { Other, Static, Button, Edit, ListBox, Toolbar, StatusBar };
 
 enum class TextAlign { Left, Centre, Right };
 
@@ -51,6 +51,40 @@ struct ListBoxView {
     bool acceptsFiles = false;
 };
 
+// A picture: rows from top to bottom, four bytes R, G, B, A per pixel.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+struct ToolbarView {
+    struct Button {
+        RECT rect{};    // in the toolbar's client pixels
+        int image = -1; // -1: none
+        int command = 0;
+        bool separator = false;
+        bool enabled = true;
+    };
+    std::vector<Button> buttons;
+    std::shared_ptr<const Picture> images; // the strip: image i is the i-th imageSize.cx wide column from the left
+    SIZE imageSize{};
+    bool toolTips = false;
+    int tipButton = -1; // the button the parent last gave a tool tip for, and the text
+    std::string tipText;
+};
+
+struct StatusBarView {
+    struct Part {
+        int left = 0, right = 0; // client pixels
+        std::string text;
+    };
+    std::vector<Part> parts;
+    bool sizeGrip = false;
+    std::string font; // face (CP932) and size in points of the texts
+    int fontPoints = 0;
+};
+
 struct ChildView {
     HWND hwnd = nullptr;
     int id = 0;
@@ -62,7 +96,21 @@ struct ChildView {
     bool enabled = false;
     std::string text;
     uint64_t revision = 0; // changes whenever anything in this record changes
-    std::variant<std::monostate, StaticView, ButtonView, EditView, ListBoxView> detail;
+    std::variant<std::monostate, StaticView, ButtonView, EditView, ListBoxView, ToolbarView, StatusBarView> detail;
+};
+
+// An item of a menu bar or of one of its pop-ups, named by its menu and its position there.
+struct MenuItemView {
+    enum class Type { String, Separator, Popup } type = Type::String;
+    HMENU menu = nullptr;
+    int position = 0;
+    std::string text;
+    UINT id = 0;
+    bool grayed = false;
+    bool checked = false;
+    bool radio = false;              // the check is a radio mark
+    std::vector<MenuItemView> items; // a pop-up's items
+    bool operator==(const MenuItemView&) const = default;
 };
 
 struct WindowView {
@@ -77,28 +125,47 @@ struct WindowView {
     bool dialog = false; // no surface; its keys Enter, Esc and F1 and its close box belong to the model
     std::string font;    // dialogs: the font face (CP932) and size in points of the dialog and its controls
     int fontPoints = 0;
-    HWND focus = nullptr;            // the child with the keyboard focus, if any
-    std::vector<ChildView> children; // in creation order (a menu bar will come beside them)
+    HWND focus = nullptr;                // the child with the keyboard focus, if any
+    std::vector<ChildView> children;     // in creation order
+    std::vector<MenuItemView> menuBar;   // empty: no menu bar
+    std::shared_ptr<const Picture> icon; // the window icon, if any
 };
 
 // The view of a top-level window (hwnd NULL when it does not exist). UI thread.
 WindowView GetWindowView(HWND hwnd);
 
-// ---- Prompts: message boxes (and the file and colour choosers, as further kinds) ---------------------------------
+// ---- Prompts: message boxes, the file choosers and the colour chooser ---------------------------------------------
 
-enum class PromptKind { MessageBox };
+enum class PromptKind { MessageBox, OpenFile, SaveFile, Colour };
+
+// A file chooser's filter: its description and its patterns ("*.bmp"; '*' any characters, '?' one), CP932.
+struct FileFilter {
+    std::string description;
+    std::vector<std::string> patterns;
+};
+
+// Whether a file name (CP932, without its folder) matches one of the filter's patterns, without regard to case.
+bool FilterMatches(const FileFilter& filter, std::string_view name);
 
 struct Prompt {
     uint64_t id = 0;
     PromptKind kind = PromptKind::MessageBox;
     HWND owner = nullptr;
-    std::string caption;
+    std::string caption; // a message box's caption, a chooser's title
     std::string text;
     UINT type = 0; // a message box's MB_ flags
+    // File choosers: the filters, the one shown first, and the folder they start in (as the file system names it).
+    std::vector<FileFilter> filters;
+    int filterIndex = 0;
+    std::string folder;
+    COLORREF colour = 0; // the colour chooser's start
 };
 
 struct PromptAnswer {
-    int button = 0; // a message box's button (IDOK, IDYES, IDNO); 0: closed without choosing
+    int button = 0;      // a message box's button (IDOK, IDYES, IDNO), a chooser's IDOK; 0: closed without choosing
+    std::string path;    // a file chooser's choice: a path as the file system names it (relative: to the current
+                         // folder)
+    COLORREF colour = 0; // the colour chooser's choice
 };
 
 // ---- The backend -------------------------------------------------------------------------------------------------
@@ -126,7 +193,8 @@ class Backend {
     virtual SIZE DialogBaseUnits(const std::string& face, int pointSize) = 0;
 
     // UI thread: a prompt opens; the user's answer comes back through AnswerPrompt. ClosePrompt is called once the
-    // prompt has ended, with the answer the program got (answered, or closed by WM_QUIT).
+    // prompt has ended, with the answer the program got (answered, or closed by WM_QUIT). A chooser that refuses an
+    // answer says why in a message box and stays open.
     virtual void OpenPrompt(const Prompt& prompt) = 0;
     virtual void ClosePrompt(uint64_t id, const PromptAnswer& answer) = 0;
 };
@@ -198,7 +266,18 @@ bool FeedTyping(HWND edit, int at, std::string_view cp932);
 // The characters [from, to) of an edit are deleted (to -1: to the end).
 void FeedErase(HWND edit, int from, int to);
 
-// The user answered an open prompt; false when the prompt is not open or the answer is not one it offers.
+// The user presses button index of a toolbar (separators count), or rests the pointer on it.
+void FeedToolbarButton(HWND toolbar, int index);
+void FeedToolbarHover(HWND toolbar, int index);
+// The user right-clicks a control (a toolbar, a status bar) at x, y of its client area.
+void FeedContextMenu(HWND control, int x, int y);
+// The user chooses the item at position of menu, one of the menus of hwnd's menu bar (a grayed item does nothing).
+void FeedMenuChoice(HWND hwnd, HMENU menu, int position);
+// F1 while that item is highlighted in an open menu.
+void FeedMenuHelp(HWND hwnd, HMENU menu, int position);
+
+// The user answered an open prompt; false when the prompt is not open or refuses the answer (a chooser then says
+// why in a message box before this returns).
 bool AnswerPrompt(uint64_t id, const PromptAnswer& answer);
 
 // ---- For the layer's own dialogs ---------------------------------------------------------------------------------

@@ -73,6 +73,27 @@ struct SeenMessageBox {
     int result = 0; // what MessageBoxA returned, once closed
 };
 
+// A file chooser as the user saw it. Title and filters are CP932; the folder it started in and the path chosen are
+// as the file system names them.
+struct SeenFileChooser {
+    HWND owner = nullptr;
+    bool save = false;
+    std::string title;
+    std::vector<FileFilter> filters;
+    int filterIndex = 0; // the filter shown first
+    std::string folder;
+    bool open = true;
+    std::string path; // once closed: the path taken, "" when cancelled
+};
+
+// A colour chooser as the user saw it.
+struct SeenColourChooser {
+    HWND owner = nullptr;
+    COLORREF start = 0;
+    bool open = true;
+    std::optional<COLORREF> chosen; // once closed: the colour taken, nullopt when cancelled
+};
+
 class Bench {
   public:
     Bench();
@@ -118,6 +139,34 @@ class Bench {
     void ReplyToDialog(std::string name, std::function<void(DialogDriver&)> reply);
     // The innermost open dialog (Handle() NULL when none is open).
     DialogDriver Dialog() const;
+
+    // ---- Menus. The item is the first string item with the id in hwnd's menu bar, depth first; false when there is
+    // none. The user chooses it (a grayed item does nothing), or presses F1 while it is highlighted.
+    bool ChooseMenu(HWND hwnd, UINT id);
+    bool MenuHelp(HWND hwnd, UINT id);
+
+    // ---- Toolbars and status bars. The button is the first with the command; false when there is none.
+    bool PressToolbarButton(HWND toolbar, int command);
+    bool HoverToolbarButton(HWND toolbar, int command);
+    // The tool tip the toolbar shows ("": none).
+    std::string ToolTip(HWND toolbar) const;
+    // A right click in the middle of a control.
+    void RightClick(HWND control);
+
+    // ---- File and colour choosers, in the order they opened.
+    std::vector<SeenFileChooser> FileChoosers() const;
+    std::vector<SeenColourChooser> ColourChoosers() const;
+    // Chooses in the innermost open chooser: a path as the file system names it (relative: to the current folder),
+    // or a colour. False when no such chooser is open, or it refuses the path: it then says why in a message box
+    // (which a step answers) and stays open.
+    bool AnswerFileChooser(const std::string& path);
+    bool AnswerColourChooser(COLORREF colour);
+    // Cancels the innermost open chooser.
+    bool CancelChooser();
+    // Answers the next chooser of the kind once it is open and the program waits, before any step given to Then, one
+    // reply per chooser in the order given: a path ("": cancel) or a colour (nullopt: cancel).
+    void ReplyToFileChooser(std::string path);
+    void ReplyToColourChooser(std::optional<COLORREF> colour);
 
     // ---- Message boxes, in the order they opened.
     std::vector<SeenMessageBox> MessageBoxes() const;
