@@ -1,0 +1,6 @@
+#include "MainWindow.h"
+
+bool RunEditCommand(HWND, UINT)
+{
+    return false;
+}

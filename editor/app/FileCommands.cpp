@@ -1,0 +1,6 @@
+#include "MainWindow.h"
+
+bool RunFileCommand(HWND, UINT)
+{
+    return false;
+}

@@ -1,0 +1,6 @@
+#include "MainWindow.h"
+
+bool HandleInputMessage(HWND, UINT, WPARAM, LPARAM, LRESULT*)
+{
+    return false;
+}
