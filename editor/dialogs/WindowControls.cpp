@@ -54,3 +54,13 @@ void WindowControls::Select(int id, int index)
 {
     SendDlgItemMessageA(dialog_, id, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
+
+void WindowControls::LimitText(int id, size_t bytes)
+{
+    SendDlgItemMessageA(dialog_, id, EM_LIMITTEXT, static_cast<WPARAM>(bytes), 0);
+}
+
+void WindowControls::PostNotification(int id, int code)
+{
+    PostMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog_, id)));
+}

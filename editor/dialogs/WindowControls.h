@@ -21,6 +21,12 @@ class WindowControls final : public DialogControls {
     int Selection(int id) const override;
     void Select(int id, int index) override;
 
+    // Typing into edit id takes at most bytes CP932 bytes (the program's own texts may be longer).
+    void LimitText(int id, size_t bytes);
+    // Posts WM_COMMAND with the notification code from control id to the dialog, as the user's action would send
+    // it: it runs after the current handler, in order with other posted messages.
+    void PostNotification(int id, int code);
+
   private:
     HWND dialog_;
 };
