@@ -2,6 +2,7 @@
 
 #include "RecentFiles.h"
 
+#include "CommandSteps.h"
 #include "Globals.h"
 #include "UtilityHelper.h"
 
@@ -32,6 +33,9 @@ int ListedCount()
     return count;
 }
 
+constexpr int kFileMenu = 0;        // menu-bar position
+constexpr UINT kFirstRecentItem = 5; // File menu position of entry 0
+
 // Writes entries 0 to 4 into the open key, stopping at the first write that fails.
 void WriteEntries()
 {
@@ -40,6 +44,26 @@ void WriteEntries()
 }
 
 } // namespace
+
+void RemoveRecentFileMenu()
+{
+    const HMENU file = GetSubMenu(g_hMenu, kFileMenu);
+    for (int i = ListedCount(); i > 0; --i) DeleteMenu(file, kFirstRecentItem, MF_BYPOSITION);
+}
+
+void InsertRecentFileMenu()
+{
+    const HMENU file = GetSubMenu(g_hMenu, kFileMenu);
+    for (int i = 0; i < ListedCount(); ++i) {
+        MENUITEMINFOA item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_ID | MIIM_TYPE;
+        item.fType = MFT_STRING;
+        item.wID = Command::kFirstRecent + static_cast<UINT>(i);
+        item.dwTypeData = g_RecentFiles[i];
+        InsertMenuItemA(file, kFirstRecentItem + static_cast<UINT>(i), TRUE, &item);
+    }
+}
 
 void PushRecentFile()
 {

@@ -10,6 +10,15 @@ constexpr char kSettingsKey[] = "Software\\Orvane\\Tessaly";
 constexpr char kRecentValueName[] = "Ago_OpenFilne%d"; // %d: the entry, 0 to 4
 } // namespace Editor
 
+// The File menu of g_hMenu (menu-bar position 0) shows entry i at position 5 + i, in front of its second separator,
+// as a string item with id Command::kFirstRecent + i and the path as its text. Callers take the items out with the
+// list that put them in: RemoveRecentFileMenu, then PushRecentFile, then InsertRecentFileMenu.
+
+// Deletes the item at position 5 once per listed entry.
+void RemoveRecentFileMenu();
+// Inserts the listed entries at positions 5 onwards.
+void InsertRecentFileMenu();
+
 // Moves g_FilePath to the front of the list: an entry equal to it (exactly, letter case included) among entries
 // 1 to 3 leaves its place and the entries before it move down one; otherwise all move down and entry 4 is dropped.
 // Then the five entries are written, in order, stopping at the first write that fails. A path that is entry 0

@@ -1,6 +1,7 @@
 // The header dialog (IDD_EDIT_HEAD): the header of the working copy, copied back on confirm with the grid resized
 // to the new size and the renderer and the main window set up from the new header.
 
+#include "CommandSteps.h"
 #include "DialogIds.h"
 #include "DialogValues.h"
 #include "Dialogs.h"
@@ -8,6 +9,7 @@
 #include "Globals.h"
 #include "HeaderControls.h"
 #include "MainTimers.h"
+#include "UtilityHelper.h"
 #include "WindowControls.h"
 
 #include <cstdio>
@@ -17,20 +19,13 @@ namespace {
 constexpr const char* kTitle = "編集：ヘッダ";
 constexpr size_t kUserCodeChars = 15; // typed user codes; the field holds more only from a file
 
-// Greys the commands that end a range (field clear, field copy and its paste, export): their start marks belong
-// to the grid as it was.
-void GrayRangeMenuItems()
-{
-    // The layer's menu calls are still to come: EnableMenuItem(g_hMenu, id, MF_GRAYED) for 40054, 40062, 40063
-    // and 40067 goes here.
-}
-
 // カラー参照: the colour chooser owned by the dialog, starting from the colour the Diffuse boxes show; a colour
-// chosen replaces R, G and B (ShowHeaderChosenColour), alpha stays.
-void PickBackgroundColour(HWND)
+// chosen replaces R, G and B, alpha stays.
+void PickBackgroundColour(HWND dialog)
 {
-    // The layer's colour chooser is still to come: uint32_t colour = HeaderDiffuseColour(controls), then
-    // g_Utility.ChooseColor(dialog, CC_RGBINIT, &colour) and ShowHeaderChosenColour(controls, colour) go here.
+    WindowControls controls(dialog);
+    COLORREF colour = HeaderDiffuseColour(controls);
+    if (g_Utility.ChooseColor(dialog, CC_RGBINIT, &colour)) ShowHeaderChosenColour(controls, colour);
 }
 
 void LimitTyping(HWND dialog)
@@ -80,7 +75,7 @@ void SetUpFromHeader()
     g_App.TslDx8_SortBuf_Release();
     g_App.TslDx8_SortBuf_Create(h.sortBufSize);
     Tsl_Func_BlockDelete(&g_CopyBlock);
-    GrayRangeMenuItems();
+    ResetRanges(); // the range marks belong to the grid as it was
 }
 
 void Confirm(HWND dialog)

@@ -1,6 +1,6 @@
 #pragma once
-// The editor's utility object g_Utility: the number texts of edit boxes, the help file beside the program, one
-// settings key at a time with its string values, and the desktop shortcut. UI thread only.
+// The editor's utility object g_Utility: the file and colour choosers, the number texts of edit boxes, the help file
+// beside the program, one settings key at a time with its string values, and the desktop shortcut. UI thread only.
 //
 // Paths are CP932. Where a path is split, '/' and '\' both separate (never a second byte of a double-byte
 // character) and ':' counts only as the drive letter's colon at index 1.
@@ -18,6 +18,20 @@ class UtilityHelper {
     UtilityHelper();
     // Closes nothing: a key still open stays open.
     virtual ~UtilityHelper();
+
+    // ---- Choosers ----
+
+    // Shows the open (mode 0) or save (mode 1) file chooser over owner, with title and filter (pairs of a
+    // description and its patterns, each text ended by a zero, the list by an empty text; the first pair shown).
+    // It takes names in existing folders only and, for opening, existing files only; a path longer than 1023 bytes
+    // or than dest can hold is refused there with a message and the chooser stays open. When the user chooses, the
+    // full path is copied into dest[destSize]: true. Cancel, or a mode other than 0 and 1: false, dest unchanged.
+    bool ChooseFile(uint8_t mode, HWND owner, HINSTANCE instance, char* dest, size_t destSize, const char* filter,
+                    const char* title);
+    // Shows the colour chooser over owner with flags (CC_RGBINIT: it starts at *colour, 0x00BBGGRR). 1 when the
+    // user chose: *colour is the colour chosen. 0 when cancelled: *colour unchanged. The chooser's custom colours
+    // start white at every call and are not kept.
+    int ChooseColor(HWND owner, DWORD flags, COLORREF* colour);
 
     // ---- Number texts ----
 

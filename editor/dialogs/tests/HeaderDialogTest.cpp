@@ -462,6 +462,90 @@ TEST_F(HeaderDialog, ConfirmSetsUpTheRendererTheTimerAndTheEditor)
     EXPECT_EQ(g_UndoDepth, undoDepth + 2);
 }
 
+// The four commands that end a range are grayed by a confirm, in the main window's real menu; the rest stay.
+TEST_F(HeaderDialog, ConfirmGraysTheRangeCommandsOfTheMenu)
+{
+    g_hMenu = LoadMenuA(g_hInstance, MAKEINTRESOURCEA(101));
+    ASSERT_NE(g_hMenu, nullptr);
+    const HWND withMenu = CreateWindowExA(0, "HeaderTestMain", "menu", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                          g_hMenu, g_hInstance, nullptr);
+    ASSERT_NE(withMenu, nullptr);
+    const std::vector<UINT> ranges = {40054, 40062, 40063, 40067};
+    const std::vector<UINT> others = {40053, 40061, 40066, 40052, 40065, 40006};
+    for (const UINT id : ranges) EnableMenuItem(g_hMenu, id, MF_BYCOMMAND | MF_ENABLED);
+    // The grayed state of every item with one of ids, in the order given.
+    const auto grayed = [&](const std::vector<UINT>& ids) {
+        std::vector<bool> states(ids.size(), false);
+        std::function<void(const std::vector<w32::MenuItemView>&)> walk = [&](const auto& items) {
+            for (const w32::MenuItemView& item : items) {
+                for (size_t i = 0; i < ids.size(); ++i)
+                    if (item.type == w32::MenuItemView::Type::String && item.id == ids[i]) states[i] = item.grayed;
+                walk(item.items);
+            }
+        };
+        walk(w32::GetWindowView(withMenu).menuBar);
+        return states;
+    };
+    ASSERT_EQ(grayed(ranges), std::vector<bool>(4, false));
+    Load(MapBuilder().Size(2, 2));
+
+    Confirm([](DialogDriver&) {});
+    EXPECT_EQ(grayed(ranges), std::vector<bool>(4, true));
+    EXPECT_EQ(grayed(others), std::vector<bool>(others.size(), false));
+
+    for (const UINT id : ranges) EnableMenuItem(g_hMenu, id, MF_BYCOMMAND | MF_ENABLED);
+    Run([](DialogDriver& d) { d.Click(HeadId::Cancel); }); // a cancel leaves the marks usable
+    EXPECT_EQ(grayed(ranges), std::vector<bool>(4, false));
+
+    DestroyWindow(withMenu);
+    g_hMenu = nullptr;
+}
+
+// カラー参照 opens the chooser at the colour the Diffuse boxes show; the colour chosen fills R, G and B and reaches
+// the header on confirm, alpha untouched. A cancel changes no box.
+TEST_F(HeaderDialog, TheColourChooserStartsFromTheDiffuseBoxesAndFillsThem)
+{
+    Load(MapBuilder().Size(1, 1).Header([](TslMapHeader& h) {
+        h.bgDiffuse[0] = 0.5, h.bgDiffuse[1] = -0.5, h.bgDiffuse[2] = -0.5; // pure red
+        h.bgDiffuse[3] = 0.25;
+    }));
+    const std::pair<int, const char*> chosen[] = {
+        {HeadId::BgDiffuse[0], "0.001961"}, // 0x80 / 255 - 0.5
+        {HeadId::BgDiffuse[1], "-0.249020"},
+        {HeadId::BgDiffuse[2], "-0.374510"},
+        {HeadId::BgDiffuse[3], "0.250000"},
+    };
+    HWND dialog = nullptr;
+    bench.ReplyToColourChooser(0x00204080);
+    bench.ReplyToColourChooser(std::nullopt);
+    bench.Then([&] {
+        DialogDriver d = bench.Dialog();
+        for (const auto& [id, text] : chosen) EXPECT_EQ(d.Text(id), text) << id;
+        d.Click(HeadId::ColorRef);
+    });
+    bench.Then([&] {
+        DialogDriver d = bench.Dialog();
+        for (const auto& [id, text] : chosen) EXPECT_EQ(d.Text(id), text) << id;
+        d.Click(HeadId::Confirm);
+    });
+    Run([&](DialogDriver& d) {
+        dialog = d.Handle();
+        d.Click(HeadId::ColorRef);
+    });
+
+    const std::vector<w32::headless::SeenColourChooser> choosers = bench.ColourChoosers();
+    ASSERT_EQ(choosers.size(), 2u);
+    EXPECT_EQ(choosers[0].owner, dialog);
+    EXPECT_EQ(choosers[0].start, COLORREF(0x000000FF));
+    EXPECT_EQ(choosers[1].start, COLORREF(0x00204080)); // the boxes' texts give the chosen colour back
+    EXPECT_EQ(bench.StepsLeft(), 0u);
+    const TslMapHeader& h = g_Map.header;
+    EXPECT_NEAR(h.bgDiffuse[0], 0.001961, 1e-6);
+    EXPECT_NEAR(h.bgDiffuse[1], -0.249020, 1e-6);
+    EXPECT_NEAR(h.bgDiffuse[2], -0.374510, 1e-6);
+    EXPECT_EQ(h.bgDiffuse[3], 0.25);
+}
+
 TEST_F(HeaderDialog, TheRenderThreadRunsAgainAfterTheConfirmAndAfterARefusal)
 {
     MapBuilder map;
