@@ -147,3 +147,57 @@ inline constexpr int BillboardBottom = 1121; // "下"
 inline constexpr int Confirm = 1122;
 inline constexpr int Cancel = 1123;
 } // namespace HeadId
+
+// The asset table dialogs. Scale and BLOCKING boxes are X, Y, Z.
+namespace TextureId {
+inline constexpr int List = 1124;
+inline constexpr int Number = 1125;
+inline constexpr int FileName = 1126;
+inline constexpr int Browse = 1127;
+inline constexpr int Scale[3] = {1128, 1129, 1130};
+inline constexpr int Comment = 1131;
+inline constexpr int Register = 1132;
+inline constexpr int Update = 1133;
+inline constexpr int Delete = 1134;
+inline constexpr int MoveUp = 1135;
+inline constexpr int MoveDown = 1136;
+inline constexpr int Confirm = 1137;
+inline constexpr int Cancel = 1138;
+} // namespace TextureId
+
+namespace MeshId {
+inline constexpr int List = 1139;
+inline constexpr int Number = 1140;
+inline constexpr int FileName = 1141;
+inline constexpr int Browse = 1142;
+inline constexpr int Scale[3] = {1143, 1144, 1158};
+inline constexpr int Comment = 1145;
+inline constexpr int BlockingCentre[3] = {1146, 1147, 1148};
+inline constexpr int BlockingSize[3] = {1149, 1150, 1159};
+inline constexpr int Register = 1151;
+inline constexpr int Update = 1152;
+inline constexpr int Delete = 1153;
+inline constexpr int MoveUp = 1154;
+inline constexpr int MoveDown = 1155;
+inline constexpr int Confirm = 1156;
+inline constexpr int Cancel = 1157;
+} // namespace MeshId
+
+namespace CharaId {
+inline constexpr int List = 1160;
+inline constexpr int Number = 1161;
+inline constexpr int FileName = 1004;
+inline constexpr int Browse = 1006;
+inline constexpr int UserCode = 1007;
+inline constexpr int Scale[3] = {1162, 1163, 1164};
+inline constexpr int Comment = 1011;
+inline constexpr int BlockingCentre[3] = {1165, 1166, 1167};
+inline constexpr int BlockingSize[3] = {1168, 1169, 1170};
+inline constexpr int Register = 1171;
+inline constexpr int Update = 1175;
+inline constexpr int Delete = 1172;
+inline constexpr int MoveUp = 1173;
+inline constexpr int MoveDown = 1176;
+inline constexpr int Confirm = 1174;
+inline constexpr int Cancel = 1177;
+} // namespace CharaId
