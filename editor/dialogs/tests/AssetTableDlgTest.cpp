@@ -478,6 +478,10 @@ TEST_F(AssetDialogs, MovesCarryTheSelectionAndRenumberTheObjects)
                     EXPECT_EQ(d.Selection(MeshId::List), 1);
                     // No selection (the program's own change): the moves and delete ask for one.
                     SendDlgItemMessageA(d.Handle(), MeshId::List, LB_SETCURSEL, WPARAM(-1), 0);
+                    SendMessageA(d.Handle(), WM_COMMAND, MAKEWPARAM(MeshId::List, LBN_DBLCLK),
+                                 reinterpret_cast<LPARAM>(d.Item(MeshId::List)));
+                    EXPECT_EQ(d.Text(MeshId::Number), ""); // a double click on no item shows nothing
+                    EXPECT_FALSE(d.Enabled(MeshId::Update));
                     d.Click(MeshId::MoveUp);
                 },
                 [&](DialogDriver&) {
