@@ -12,11 +12,13 @@
 #include "Dialogs.h"
 #include "EditingDialog.h"
 #include "Globals.h"
+#include "UtilityHelper.h"
 #include "UtilityPaths.h"
 #include "WindowControls.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -367,7 +369,18 @@ template <typename Entry> void AssetTableDialog<Entry>::Move(bool up)
 
 // ---- Browse and dropped files -----------------------------------------------------------------------------------
 
-template <typename Entry> void AssetTableDialog<Entry>::Browse() {}
+// The chosen file's full path goes into the file name field; a path too long for the record is refused.
+template <typename Entry> void AssetTableDialog<Entry>::Browse()
+{
+    std::string filter = std::string(ui_.filterDescription) + '\0' + ui_.filterPattern + '\0'; // c_str() ends it
+    char path[Editor::kTextSize] = "";
+    if (!g_Utility.ChooseFile(0, dialog_, g_hInstance, path, sizeof path, filter.c_str(), ui_.chooserTitle)) return;
+    if (std::strlen(path) > kFileNameChars) {
+        Say(Formatted(kNameTooLong, path), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    controls_.SetText(ui_.fileName, path);
+}
 
 // Each dropped file, in the order given, becomes a record with its full path as file name and the other fields as
 // register reads them. A name too long for the record refuses the whole drop; a full table stops it.

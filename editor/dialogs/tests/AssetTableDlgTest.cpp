@@ -540,6 +540,70 @@ TEST_F(AssetDialogs, DroppedFilesAreAppendedInDropOrderWithTheValuesInTheFields)
                  }});
 }
 
+TEST_F(AssetDialogs, BrowsePutsTheChosenPathInTheFieldAndRegisterStoresItAsChosen)
+{
+    const std::string mesh = folder_.Write("models/box.x", std::string("xof "));
+    const std::string deep = folder_.Write(std::string(70, 'd') + "/box.x", std::string("xof "));
+    SetMap(MapBuilder().Build());
+    Run(kMesh, {[&](DialogDriver& d) { d.Click(MeshId::Browse); },
+                [&](DialogDriver&) { EXPECT_TRUE(bench.AnswerFileChooser(mesh)); },
+                [&](DialogDriver& d) {
+                    const auto chooser = bench.FileChoosers().back();
+                    EXPECT_FALSE(chooser.save);
+                    EXPECT_EQ(chooser.owner, d.Handle());
+                    EXPECT_EQ(chooser.title, "Xファイル読込");
+                    ASSERT_EQ(chooser.filters.size(), 1u);
+                    EXPECT_EQ(chooser.filters[0].description, "*.x");
+                    EXPECT_EQ(chooser.filters[0].patterns, Strings{"*.x"});
+                    EXPECT_EQ(d.Text(MeshId::FileName), mesh);
+                    d.Click(MeshId::Register);
+                },
+                [&](DialogDriver& d) {
+                    EXPECT_EQ(MeshNames(g_WorkMap), Strings{mesh}); // absolute: no ".\"
+                    d.Type(MeshId::FileName, "typed.x");
+                    d.Click(MeshId::Browse);
+                },
+                [&](DialogDriver&) { EXPECT_TRUE(bench.AnswerFileChooser(deep)); },
+                [&](DialogDriver&) {
+                    const auto box = Answer(IDOK);
+                    EXPECT_EQ(box.text, "ファイル名が長すぎます。(" + deep + ")");
+                    EXPECT_EQ(box.caption, "編集：メッシュ");
+                },
+                [&](DialogDriver& d) {
+                    EXPECT_EQ(d.Text(MeshId::FileName), "typed.x"); // refused: the field keeps its text
+                    d.Click(MeshId::Browse);
+                },
+                [&](DialogDriver&) { EXPECT_TRUE(bench.CancelChooser()); },
+                [&](DialogDriver& d) {
+                    EXPECT_EQ(d.Text(MeshId::FileName), "typed.x");
+                    EXPECT_EQ(MeshNames(g_WorkMap).size(), 1u);
+                    d.Click(MeshId::Cancel);
+                }});
+
+    // The other two dialogs' choosers.
+    const struct {
+        const Kind& kind;
+        int browse;
+        const char* title;
+        const char* description;
+        const char* pattern;
+    } cases[] = {{kTexture, TextureId::Browse, "画像ファイル読込", "*.bmp;*.dds", "*.bmp"},
+                 {kChara, CharaId::Browse, "Mrlファイル読込", "Mrlファイル(*.mrl)", "*.mrl"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.name);
+        Run(c.kind, {[&](DialogDriver& d) { d.Click(c.browse); },
+                     [&](DialogDriver&) {
+                         const auto chooser = bench.FileChoosers().back();
+                         EXPECT_EQ(chooser.title, c.title);
+                         ASSERT_EQ(chooser.filters.size(), 1u);
+                         EXPECT_EQ(chooser.filters[0].description, c.description);
+                         EXPECT_EQ(chooser.filters[0].patterns.at(0), c.pattern);
+                         bench.CancelChooser();
+                     },
+                     [&](DialogDriver& d) { d.Click(c.kind.cancel); }});
+    }
+}
+
 TEST_F(AssetDialogs, AFullTableTakesNoMore)
 {
     MapBuilder builder;
