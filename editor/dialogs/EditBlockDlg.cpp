@@ -13,6 +13,7 @@
 #include "Dialogs.h"
 #include "EditingDialog.h"
 #include "Globals.h"
+#include "UtilityHelper.h"
 #include "WindowControls.h"
 
 #include "TslDx8EditInternal.h"
@@ -192,10 +193,11 @@ void ListButton(HWND dialog, int id)
 
 // カラー参照: the colour chooser owned by the dialog, starting from the colour the Diffuse boxes show
 // (DiffuseColour); a colour chosen replaces R, G and B (ShowChosenColour), alpha stays.
-void PickDiffuseColour(HWND)
+void PickDiffuseColour(HWND dialog)
 {
-    // The layer's colour chooser is still to come: uint32_t colour = DiffuseColour(controls), then
-    // g_Utility.ChooseColor(dialog, CC_RGBINIT, &colour) and ShowChosenColour(controls, colour) go here.
+    WindowControls controls(dialog);
+    COLORREF colour = DiffuseColour(controls);
+    if (g_Utility.ChooseColor(dialog, CC_RGBINIT, &colour)) ShowChosenColour(controls, colour);
 }
 
 void ControlButton(HWND dialog, int id)

@@ -518,3 +518,39 @@ TEST(BlockDialog, F1OpensTheTopicOfTheControlUnderThePointer)
     state.Run(kDialog, EditBlockDlgProc);
     EXPECT_EQ(state.HelpOpened(), (Strings{"tsl.html#64012", "tsl.html#64012", "tsl.html#64039", "tsl.html#64043"}));
 }
+
+// カラー参照 starts the chooser, owned by the dialog, from the Diffuse boxes; the colour chosen fills R, G and B and
+// leaves alpha; a cancel changes no box.
+TEST(BlockDialog, TheColourChooserStartsFromTheDiffuseBoxesAndFillsThem)
+{
+    const OwnedMap map = BlockMap({});
+    EditorState state(map, kMotions);
+    HWND dialog = nullptr;
+    const Strings chosen = {"0.001961", "-0.249020", "-0.374510", "0.25"}; // 0x80 / 255 - 0.5, ...; alpha as typed
+    state.bench.ReplyToColourChooser(0x00204080);
+    state.bench.ReplyToColourChooser(std::nullopt);
+    state.bench.ReplyToDialog(kDialog, [&](DialogDriver& d) {
+        dialog = d.Handle();
+        Retype(d, BlockId::Diffuse[0], "0.5");
+        Retype(d, BlockId::Diffuse[1], "-0.5");
+        Retype(d, BlockId::Diffuse[2], "-0.5");
+        Retype(d, BlockId::Diffuse[3], "0.25");
+        d.Click(BlockId::ColorRef);
+    });
+    state.bench.Then([&] {
+        DialogDriver d = state.bench.Dialog();
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(d.Text(BlockId::Diffuse[k]), chosen[k]) << k;
+        d.Click(BlockId::ColorRef);
+    });
+    state.bench.Then([&] {
+        DialogDriver d = state.bench.Dialog();
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(d.Text(BlockId::Diffuse[k]), chosen[k]) << k;
+        d.Click(BlockId::Cancel);
+    });
+    EXPECT_EQ(state.Run(kDialog, EditBlockDlgProc), 0);
+    const auto choosers = state.bench.ColourChoosers();
+    ASSERT_EQ(choosers.size(), 2u);
+    EXPECT_EQ(choosers[0].owner, dialog);
+    EXPECT_EQ(choosers[0].start, COLORREF(0x000000FF));
+    EXPECT_EQ(choosers[1].start, COLORREF(0x00204080));
+}
