@@ -5,7 +5,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_COMMAND: {
         const UINT id = static_cast<UINT>(wParam); // the whole word: menu and toolbar send code 0
-        if (!RunFileCommand(hwnd, id)) RunEditCommand(hwnd, id);
+        if (!RunFileCommand(hwnd, id) && !RunViewHelpCommand(hwnd, id)) RunEditCommand(hwnd, id);
         return 0;
     }
     case WM_NOTIFY:

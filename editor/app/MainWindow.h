@@ -7,8 +7,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ---- Command groups: each answers whether id is one of its commands (and then has run it) ----
 
-// File, View and Help menus and the recent files (FileCommands.cpp).
+// File menu and the recent files (FileCommands.cpp).
 bool RunFileCommand(HWND hwnd, UINT id);
+// View and Help menus (ViewHelpCommands.cpp).
+bool RunViewHelpCommand(HWND hwnd, UINT id);
 // Edit, Position and Effect menus (EditCommands.cpp).
 bool RunEditCommand(HWND hwnd, UINT id);
 

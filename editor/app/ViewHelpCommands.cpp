@@ -1,0 +1,6 @@
+#include "MainWindow.h"
+
+bool RunViewHelpCommand(HWND, UINT)
+{
+    return false;
+}
