@@ -147,13 +147,14 @@ answer() {
     xdotool key "$@"
     gone "$box" || fail "the message box stayed open"
 }
-# choose <path>: a file chooser of the editor comes up; the path is typed into it and accepted
+# choose <title> <path>: the editor's file chooser with that title comes up; the path is typed into it (the open
+# chooser's location box, the save chooser's name box) and accepted
 choose() {
     local chooser
-    chooser=$(other_window "$main") || fail "no file chooser came up"
+    chooser=$(window_named "$1") || fail "no file chooser '$1' came up"
     focus "$chooser"
-    xdotool key ctrl+l
-    xdotool type --delay 30 "$1"
+    if [[ $1 == *保存 ]]; then xdotool key ctrl+a; else xdotool key ctrl+l; fi
+    xdotool type --delay 30 "$2"
     xdotool key Return
     gone "$chooser" || fail "the file chooser stayed open"
 }
@@ -161,7 +162,7 @@ choose() {
 save_as() {
     rm -f "$1"
     menu Down Down Down Return
-    choose "$1"
+    choose "Tessalyファイル保存" "$1"
     for _ in $(seq 200); do [[ -f $1 ]] && break; sleep 0.1; done
     [[ -f $1 ]] || fail "Save As wrote no $1"
 }
@@ -190,7 +191,7 @@ if [[ $mode == usercode ]]; then
 
     # A wrong code: refused with a message; the new map stays.
     menu Down Return # 開く
-    choose "$file"
+    choose "Tessalyファイル読込" "$file"
     dialog "ファイル読込" IDD_USERCODE
     enter 1006 "Key41"
     click 1
@@ -199,7 +200,7 @@ if [[ $mode == usercode ]]; then
 
     # The right code opens the file.
     menu Down Return
-    choose "$file"
+    choose "Tessalyファイル読込" "$file"
     dialog "ファイル読込" IDD_USERCODE
     enter 1006 "Key42"
     click 1
@@ -245,10 +246,11 @@ xdotool key Down
 click 1178
 confirm 1001
 
-# The block copied, and the range from it to the far corner filled with the copy.
+# The block copied, and the range from it to the far corner filled with the copy. In the map move mode (M) an arrow
+# with Shift moves the cursor one block: Right along +X, Up along +Z.
 main_key ctrl+c
 menu Right Right Right Right Down Right Down Return # エフェクト > フィールドクリア > 開始位置
-main_key shift+Right shift+Right shift+Right shift+Up shift+Up shift+Up
+main_key m shift+Right shift+Right shift+Right shift+Up shift+Up shift+Up
 menu Right Right Right Right Down Right Down Down Return # > 終了位置(クリア)
 answer Return
 
