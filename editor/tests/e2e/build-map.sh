@@ -161,7 +161,7 @@ choose() {
 # save_as <path>: File > 名前を付けて保存 into path; waits for the file
 save_as() {
     rm -f "$1"
-    menu Down Down Down Return
+    menu Down Down Down Down Return # ファイル > 名前を付けて保存
     choose "Tessalyファイル保存" "$1"
     for _ in $(seq 200); do [[ -f $1 ]] && break; sleep 0.1; done
     [[ -f $1 ]] || fail "Save As wrote no $1"
@@ -186,11 +186,11 @@ if [[ $mode == usercode ]]; then
     [[ $("$dump_tool" "$file") == "load -3" ]] || fail "the map opens without its code"
     "$dump_tool" "$file" "Key42" | grep -qx "usercode Key42" || fail "the map does not hold its code"
 
-    menu Return # 新規
+    menu Down Return # ファイル > 新規
     main_title "$title \\[新規\\]"
 
     # A wrong code: refused with a message; the new map stays.
-    menu Down Return # 開く
+    menu Down Down Return # ファイル > 開く
     choose "Tessalyファイル読込" "$file"
     dialog "ファイル読込" IDD_USERCODE
     enter 1006 "Key41"
@@ -199,7 +199,7 @@ if [[ $mode == usercode ]]; then
     main_title "$title \\[新規\\]"
 
     # The right code opens the file.
-    menu Down Return
+    menu Down Down Return
     choose "Tessalyファイル読込" "$file"
     dialog "ファイル読込" IDD_USERCODE
     enter 1006 "Key42"
@@ -249,9 +249,9 @@ confirm 1001
 # The block copied, and the range from it to the far corner filled with the copy. In the map move mode (M) an arrow
 # with Shift moves the cursor one block: Right along +X, Up along +Z.
 main_key ctrl+c
-menu Right Right Right Right Down Right Down Return # エフェクト > フィールドクリア > 開始位置
+menu Right Right Right Right Down Down Right Down Return # エフェクト > フィールドクリア > 開始位置
 main_key m shift+Right shift+Right shift+Right shift+Up shift+Up shift+Up
-menu Right Right Right Right Down Right Down Down Return # > 終了位置(クリア)
+menu Right Right Right Right Down Down Right Down Down Return # > 終了位置(クリア)
 answer Return
 
 save_as "$work/map/TslSmpl.tsl"
