@@ -138,10 +138,11 @@ main_title() {
     done
     fail "the title is '$(xdotool getwindowname "$main")', not '$1'"
 }
-# answer <keys...>: a message box of the editor comes up; the keys answer it and it goes
+# answer <caption> <keys...>: a message box of the editor with that caption comes up; the keys answer it and it goes
 answer() {
     local box
-    box=$(other_window "$main") || fail "no message box came up"
+    box=$(window_named "$1") || fail "no message box '$1' came up"
+    shift
     import -window root "$work/box-$box.png"
     focus "$box"
     xdotool key "$@"
@@ -252,7 +253,7 @@ main_key ctrl+c
 menu Right Right Right Right Down Down Right Down Return # エフェクト > フィールドクリア > 開始位置
 main_key m shift+Right shift+Right shift+Right shift+Up shift+Up shift+Up
 menu Right Right Right Right Down Down Right Down Down Return # > 終了位置(クリア)
-answer Return
+answer "エフェクト：フィールドクリア（範囲指定）" Return # はい
 
 save_as "$work/map/TslSmpl.tsl"
 main_title "$title \\[*TslSmpl.tsl\\]"
