@@ -698,6 +698,39 @@ TEST_F(AssetDialogs, ConfirmCopiesTheTableBackPushesOneUndoStepAndReportsAssetsT
     }
 }
 
+// The render thread draws g_Map while the dialog is open and is paused for the whole confirm, the failure message
+// included; it runs again once the dialog has ended.
+TEST_F(AssetDialogs, TheRenderThreadIsPausedOnlyForTheConfirm)
+{
+    SetMap(ThreeOfEach());
+    g_App.threadMap = &g_Map;
+    const HANDLE thread = CreateThread(nullptr, 0, RenderThreadProc, nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    g_App.TslDx8_Thread_WaitStarted();
+    Run(kMesh, {[&](DialogDriver& d) {
+                    EXPECT_FALSE(g_App.TslDx8_Thread_IsPaused());
+                    d.Type(MeshId::FileName, "gone.x");
+                    d.Click(MeshId::Register);
+                },
+                [&](DialogDriver& d) {
+                    d.Click(MeshId::MoveUp);
+                    g_App.TslDx8_Thread_Redraw();
+                    EXPECT_FALSE(g_App.TslDx8_Thread_IsPaused()); // edits of the working copy need no pause
+                    d.Click(MeshId::Confirm);
+                },
+                [&](DialogDriver&) {
+                    EXPECT_TRUE(g_App.TslDx8_Thread_IsPaused());
+                    EXPECT_TRUE(Answer(IDOK).text.starts_with("Xファイルの読み込みに失敗しました。"));
+                }});
+    EXPECT_FALSE(g_App.TslDx8_Thread_IsPaused());
+    EXPECT_EQ(MeshNames(g_Map), (Strings{"a.x", "b.x", ".\\gone.x", "c.x"}));
+    g_App.TslDx8_Thread_Redraw();
+    g_App.TslDx8_Thread_Quit();
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    g_App.threadMap = nullptr;
+}
+
 // Help on every control of the three dialogs, as F1 over it asks; 0: no topic.
 TEST_F(AssetDialogs, FOneOverAControlOpensItsHelpTopic)
 {
