@@ -18,8 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -826,6 +830,7 @@ class AssetDialogsOnDevice : public AssetDialogs {
     }
     static int TextureWidth(int slot)
     {
+        if (slot >= g_Map.textureSlotCount) return 0;
         D3DSURFACE_DESC desc{};
         IDirect3DTexture8* texture = g_Map.textureSlots[slot].texture;
         return texture && texture->GetLevelDesc(0, &desc) == D3D_OK ? static_cast<int>(desc.Width) : 0;
@@ -857,6 +862,41 @@ TEST_F(AssetDialogsOnDevice, ConfirmLoadsTheTexturesAgainFromTheMapsFolder)
     EXPECT_EQ(g_Map.loaded, 1);
     EXPECT_EQ(g_UndoDepth, 1);
     EXPECT_EQ(std::string(g_FilePath), map); // a saved map keeps its path
+}
+
+// A confirm whose copy-back runs out of memory leaves the current map as it was, its textures still loaded.
+TEST_F(AssetDialogsOnDevice, AConfirmThatCannotCopyLeavesTheTexturesLoaded)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer cannot run under an address space limit";
+#else
+    fixture::WriteBmp(folder_, "maps/a.bmp", fixture::BmpImage(2, 2, {255, 0, 0}));
+    const std::string map = MapBuilder().Size(1, 1).Texture("a.bmp").Write(folder_, "maps/field.tsl");
+    ASSERT_EQ(g_App.TslDx8_Map_Load(&g_Map, map.c_str(), ""), 0);
+    // A grid of 48 rows of 32767 cells: a copy needs some 37 MB, more than the limit below leaves.
+    Tsl_Func_MapDelete(&g_Map);
+    g_Map.header.mapSize[0] = 32767;
+    g_Map.header.mapSize[2] = 48;
+    ASSERT_TRUE(Tsl_Func_MapCreate(&g_Map));
+    ResetUndoHistory();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    Run(kTexture, {[&](DialogDriver& d) {
+        d.Type(TextureId::FileName, "b.bmp");
+        d.Click(TextureId::Register);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        ASSERT_GT(pages, 0);
+        const rlimit limited{static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t(16) << 20),
+                             saved.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+        d.Click(TextureId::Confirm);
+    }});
+    setrlimit(RLIMIT_AS, &saved);
+    EXPECT_EQ(TextureNames(g_Map), Strings{"a.bmp"});
+    EXPECT_EQ(TextureWidth(0), 2);
+    EXPECT_EQ(g_UndoDepth, 0);
+#endif
 }
 
 } // namespace
