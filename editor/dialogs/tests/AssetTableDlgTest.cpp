@@ -5,6 +5,7 @@
 #include "AssetTableDlg.h"
 #include "DialogIds.h"
 #include "Dialogs.h"
+#include "EditingDialog.h"
 #include "Globals.h"
 #include "UndoRing.h"
 
@@ -17,6 +18,8 @@
 #include "win32/Shell.h"
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -864,13 +867,15 @@ TEST_F(AssetDialogsOnDevice, ConfirmLoadsTheTexturesAgainFromTheMapsFolder)
     EXPECT_EQ(std::string(g_FilePath), map); // a saved map keeps its path
 }
 
-// A confirm whose copy-back runs out of memory leaves the current map as it was, its textures still loaded.
-TEST_F(AssetDialogsOnDevice, AConfirmThatCannotCopyLeavesTheTexturesLoaded)
+// A confirm whose copy-back runs out of memory leaves the current map as it was, its textures still loaded, says
+// so and keeps the dialog open on the edits: a second confirm with memory to spare takes them.
+TEST_F(AssetDialogsOnDevice, AConfirmThatCannotCopyKeepsTheMapAndTheEdits)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer cannot run under an address space limit";
 #else
     fixture::WriteBmp(folder_, "maps/a.bmp", fixture::BmpImage(2, 2, {255, 0, 0}));
+    fixture::WriteBmp(folder_, "maps/b.bmp", fixture::BmpImage(4, 4, {0, 255, 0}));
     const std::string map = MapBuilder().Size(1, 1).Texture("a.bmp").Write(folder_, "maps/field.tsl");
     ASSERT_EQ(g_App.TslDx8_Map_Load(&g_Map, map.c_str(), ""), 0);
     // A grid of 48 rows of 32767 cells: a copy needs some 37 MB, more than the limit below leaves.
@@ -879,11 +884,18 @@ TEST_F(AssetDialogsOnDevice, AConfirmThatCannotCopyLeavesTheTexturesLoaded)
     g_Map.header.mapSize[2] = 48;
     ASSERT_TRUE(Tsl_Func_MapCreate(&g_Map));
     ResetUndoHistory();
+    // Rows of the copy come from fresh mappings, never from heap space earlier tests freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-    Run(kTexture, {[&](DialogDriver& d) {
+    bench.Then([&] {
+        DialogDriver d = bench.Dialog();
         d.Type(TextureId::FileName, "b.bmp");
         d.Click(TextureId::Register);
+    });
+    bench.Then([&] {
+        DialogDriver d = bench.Dialog();
+        ASSERT_EQ(d.Items(TextureId::List).size(), 2u);
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
         ASSERT_GT(pages, 0);
@@ -891,11 +903,27 @@ TEST_F(AssetDialogsOnDevice, AConfirmThatCannotCopyLeavesTheTexturesLoaded)
                              saved.rlim_max};
         ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
         d.Click(TextureId::Confirm);
-    }});
+    });
+    bench.Then([&] { // the message box, while the current map is still the old one
+        setrlimit(RLIMIT_AS, &saved);
+        EXPECT_EQ(TextureNames(g_Map), Strings{"a.bmp"});
+        EXPECT_EQ(TextureWidth(0), 2);
+        EXPECT_EQ(g_UndoDepth, 0);
+        const w32::headless::SeenMessageBox box = Answer(IDOK);
+        EXPECT_EQ(box.text, std::string(kCopyBackFailed));
+        EXPECT_EQ(box.caption, "編集：テクスチャー");
+    });
+    bench.Then([&] {
+        DialogDriver d = bench.Dialog();
+        EXPECT_EQ(d.Items(TextureId::List).size(), 2u); // the edits are still there
+        d.Click(TextureId::Confirm);
+    });
+    EXPECT_EQ(DialogBoxParamA(w32::ProgramInstance(), kTexture.name, nullptr, kTexture.proc, 0), 0);
     setrlimit(RLIMIT_AS, &saved);
-    EXPECT_EQ(TextureNames(g_Map), Strings{"a.bmp"});
-    EXPECT_EQ(TextureWidth(0), 2);
-    EXPECT_EQ(g_UndoDepth, 0);
+    EXPECT_EQ(bench.StepsLeft(), 0u);
+    EXPECT_EQ(TextureNames(g_Map), (Strings{"a.bmp", ".\\b.bmp"}));
+    EXPECT_EQ(TextureWidth(1), 4);
+    EXPECT_EQ(g_UndoDepth, 1);
 #endif
 }
 
