@@ -35,8 +35,7 @@ LRESULT OnMainClose(HWND hwnd)
     Tsl_Func_BlockDelete(&g_CopyBlock);
     g_App.TslDx8_Overlay_Release();
     WinHelpA(hwnd, g_HelpPath, HELP_QUIT, 0);
-    if (!DestroyWindow(g_hToolbar))
-        MessageBoxA(hwnd, "破棄に失敗しました。", "ツールバー", MB_OK | MB_ICONERROR);
+    if (!DestroyWindow(g_hToolbar)) MessageBoxA(hwnd, "破棄に失敗しました。", "ツールバー", MB_OK | MB_ICONERROR);
     DestroyWindow(hwnd);
     return 0;
 }

@@ -49,10 +49,10 @@ void CreateBars(HINSTANCE instance)
 {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
-    g_hToolbar = CreateToolbarEx(g_hWndMain, WS_CHILD | WS_VISIBLE | WS_BORDER | TBSTYLE_TOOLTIPS,
-                                 Toolbar::kControlId, Toolbar::kButtonCount, instance, Toolbar::kBitmap,
-                                 g_ToolbarButtons, Toolbar::kButtonCount, Toolbar::kImageSize, Toolbar::kImageSize,
-                                 Toolbar::kImageSize, Toolbar::kImageSize, sizeof(TBBUTTON));
+    g_hToolbar = CreateToolbarEx(g_hWndMain, WS_CHILD | WS_VISIBLE | WS_BORDER | TBSTYLE_TOOLTIPS, Toolbar::kControlId,
+                                 Toolbar::kButtonCount, instance, Toolbar::kBitmap, g_ToolbarButtons,
+                                 Toolbar::kButtonCount, Toolbar::kImageSize, Toolbar::kImageSize, Toolbar::kImageSize,
+                                 Toolbar::kImageSize, sizeof(TBBUTTON));
     GetClientRect(g_hWndMain, &g_ClientRect);
     g_hStatusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | SBARS_SIZEGRIP, 0, 0, 0, 0, g_hWndMain, nullptr,
                                    instance, nullptr);

@@ -54,12 +54,11 @@ constexpr TBBUTTON Separator()
 } // namespace
 
 const TBBUTTON g_ToolbarButtons[Toolbar::kButtonCount] = {
-    Button(0, 40001),  Button(1, 40002),  Button(2, 40003),  Button(3, 8),      Separator(),
-    Button(4, 40006),  Button(5, 40004),  Button(6, 40010),  Button(7, 40011),  Button(8, 40009),
-    Separator(),       Button(9, 40015),  Button(10, 40016), Button(11, 40042), Button(12, 40045),
-    Button(13, 40047), Button(14, 40049), Separator(),       Button(15, 40046), Separator(),
-    Button(16, 40017), Button(17, 40018), Button(18, 40019), Separator(),       Button(19, 40012),
-    Button(20, 40013), Separator(),       Button(21, 40030), Button(22, 40031), Button(23, 40032),
+    Button(0, 40001),  Button(1, 40002),  Button(2, 40003),  Button(3, 8),      Separator(),       Button(4, 40006),
+    Button(5, 40004),  Button(6, 40010),  Button(7, 40011),  Button(8, 40009),  Separator(),       Button(9, 40015),
+    Button(10, 40016), Button(11, 40042), Button(12, 40045), Button(13, 40047), Button(14, 40049), Separator(),
+    Button(15, 40046), Separator(),       Button(16, 40017), Button(17, 40018), Button(18, 40019), Separator(),
+    Button(19, 40012), Button(20, 40013), Separator(),       Button(21, 40030), Button(22, 40031), Button(23, 40032),
     Separator(),       Button(24, 40036), Button(25, 40037), Button(26, 40038),
 };
 

@@ -7,7 +7,7 @@
 
 namespace Toolbar {
 inline constexpr UINT kControlId = 1124;
-inline constexpr UINT kBitmap = 115;   // the strip: 16 x 16 images side by side
+inline constexpr UINT kBitmap = 115; // the strip: 16 x 16 images side by side
 inline constexpr int kImageSize = 16;
 inline constexpr int kButtonCount = 34;
 } // namespace Toolbar

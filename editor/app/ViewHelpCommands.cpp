@@ -35,8 +35,7 @@ constexpr struct {
 };
 
 // The header is read by every frame: it changes between two turns of the render thread.
-template <typename Change>
-void ChangeHeader(Change change)
+template <typename Change> void ChangeHeader(Change change)
 {
     g_App.TslDx8_Thread_Pause();
     change(g_Map.header);

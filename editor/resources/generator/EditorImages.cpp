@@ -18,8 +18,8 @@ const Rgba kBlack{0, 0, 0}, kMaroon{128, 0, 0}, kGreen{0, 128, 0}, kOlive{128, 1
     kPurple{128, 0, 128}, kTeal{0, 128, 128}, kFace{192, 192, 192}, kGrey{128, 128, 128}, kRed{255, 0, 0},
     kLime{0, 255, 0}, kYellow{255, 255, 0}, kBlue{0, 0, 255}, kMagenta{255, 0, 255}, kCyan{0, 255, 255},
     kWhite{255, 255, 255};
-const std::vector<Rgba> kPalette = {kBlack, kMaroon, kGreen, kOlive, kNavy,    kPurple, kTeal, kFace,
-                                    kGrey,  kRed,    kLime,  kYellow, kBlue,   kMagenta, kCyan, kWhite};
+const std::vector<Rgba> kPalette = {kBlack, kMaroon, kGreen, kOlive,  kNavy, kPurple,  kTeal, kFace,
+                                    kGrey,  kRed,    kLime,  kYellow, kBlue, kMagenta, kCyan, kWhite};
 
 constexpr int kSide = 16;
 constexpr int kStripImages = 40;
@@ -70,7 +70,7 @@ class Pen {
                 const int d1 = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
                 const int d2 = (cx - bx) * (y - by) - (cy - by) * (x - bx);
                 const int d3 = (ax - cx) * (y - cy) - (ay - cy) * (x - cx);
-                const bool negative = d1 < 0 || d2 < 0 || d3 < 0, positive = d1 > 0 || d2 > 0 || d3 > 0;
+                const bool negative = d1 < 0 || d2 < 0 || d3<0, positive = d1> 0 || d2 > 0 || d3 > 0;
                 if (!(negative && positive)) Dot(x, y, c);
             }
     }
@@ -79,8 +79,8 @@ class Pen {
     {
         for (int a = a0; a <= a1; ++a) {
             const double t = a * 3.14159265358979 / 180.0;
-            Dot(static_cast<int>(std::lround(cx + r * std::cos(t))), static_cast<int>(std::lround(cy - r * std::sin(t))),
-                c);
+            Dot(static_cast<int>(std::lround(cx + r * std::cos(t))),
+                static_cast<int>(std::lround(cy - r * std::sin(t))), c);
         }
     }
 
@@ -205,7 +205,8 @@ void DrawToolbarImage(Pen& p, int index)
         break;
     case 13: // transform edit: a square with its corner handles
         p.Frame(3, 3, 12, 12, kBlue);
-        for (const auto& [x, y] : {std::pair{2, 2}, {11, 2}, {2, 11}, {11, 11}}) p.Box(x, y, x + 2, y + 2, kWhite, kBlack);
+        for (const auto& [x, y] : {std::pair{2, 2}, {11, 2}, {2, 11}, {11, 11}})
+            p.Box(x, y, x + 2, y + 2, kWhite, kBlack);
         break;
     case 14: // angle edit: a turning arrow
         p.Arc(7.5, 7.5, 6, 30, 330, kMaroon);
