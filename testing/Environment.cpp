@@ -1,5 +1,6 @@
 #include "Environment.h"
 
+#include <csignal>
 #include <cstdlib>
 
 namespace fixture {
@@ -19,6 +20,20 @@ EnvironmentVariable::~EnvironmentVariable()
         ::setenv(name_.c_str(), saved_->c_str(), 1);
     else
         ::unsetenv(name_.c_str());
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t limit)
+{
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lowered = {limit, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &lowered);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
 }
 
 } // namespace fixture

@@ -1,5 +1,7 @@
 #pragma once
-// Environment variables set for a test's life.
+// Environment variables and process limits set for a test's life.
+
+#include <sys/resource.h>
 
 #include <optional>
 #include <string>
@@ -18,6 +20,20 @@ class EnvironmentVariable {
   private:
     std::string name_;
     std::optional<std::string> saved_;
+};
+
+// Makes every write beyond limit bytes of a file fail (as on a full disk) for the object's life; SIGXFSZ is ignored
+// meanwhile.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
 };
 
 } // namespace fixture

@@ -13,7 +13,7 @@
 //
 // Sources: TslDx8AppThread.cpp (handshake and render loop), TslDx8AppFrame.cpp (frame and overlays),
 // TslDx8AppDrag.cpp (pointer drags and cursor stepping), TslDx8AppStatus.cpp (status bar texts),
-// TslDx8AppEntry.cpp (the thread entry over g_App).
+// TslDx8AppEntry.cpp (the thread entry over g_App), TslDx8AppFiles.cpp (the file dialogs).
 
 #include "TslDx8Edit.h"
 
@@ -159,6 +159,34 @@ class TslDx8App : public TslDx8Edit {
     bool TslDx8_Map_DeleteRecord(TslDx8MapRecord* doc);
     // UI thread. True while the render thread runs its loop under the pause command.
     bool TslDx8_Thread_IsPaused() const;
+
+    // ---- File dialogs (TslDx8AppFiles.cpp; UI thread) ----
+    // Each shows its file chooser over owner (paths of up to 1023 bytes). A chooser's save does not ask before the
+    // chosen name is replaced; when an extension rule turns the name into another file that exists, the user is
+    // asked "<path> は既に存在します。置き換えますか？" first, and No counts as cancelled.
+
+    // Loads a map file into doc with TslDx8_Map_Load and userCode. The file is pathGiven when it is not empty (no
+    // chooser), else the one chosen in the open chooser. Results: 0 loaded; -1 chooser cancelled; -2 the file
+    // cannot be read or is not a map file (doc is then empty or as it was); -3 another user identification code;
+    // -4 loaded, but an asset failed (errorText names it). On 0, -3 and -4 the file's path goes into
+    // pathReturned[1024]; otherwise it keeps its content. pathGiven and pathReturned may be the same buffer.
+    int TslDx8_File_Open(HWND owner, HINSTANCE instance, TslDx8MapRecord* doc, const char* userCode,
+                         const char* pathGiven, char* pathReturned);
+    // Writes doc's map with TslDx8_Map_Save to nameGiven when it is not empty, else to the name chosen in the save
+    // chooser. A name longer than 4 bytes whose last four are not ".tsl" gets ".tsl" appended. Results: 1 saved
+    // (the path written in pathReturned[1024]); 0 cancelled; -1 not written (also for a name that the rule makes
+    // too long), pathReturned unchanged, an existing file as it was. nameGiven and pathReturned may be the same.
+    int TslDx8_File_Save(HWND owner, HINSTANCE instance, TslDx8MapRecord* doc, const char* nameGiven,
+                         char* pathReturned);
+    // Writes the range (x0, z0)-(x1, z1) of doc to an export file chosen in the save chooser; the file name's
+    // extension becomes ".tse" (from its first '.', or appended). A failed write says "エクスポートファイル書込に失敗
+    // しました。" in a box without owner. True when written.
+    bool TslDx8_File_Export(HWND owner, HINSTANCE instance, TslDx8MapRecord* doc, int32_t x0, int32_t z0, int32_t x1,
+                            int32_t z1);
+    // Pastes the export file chosen in the open chooser into doc at (x, z), checked against doc's own user
+    // identification code. Says what failed, or how many objects were dropped, in a warning box over owner. True
+    // when pasted. Call with the render thread paused.
+    bool TslDx8_File_Import(HWND owner, HINSTANCE instance, TslDx8MapRecord* doc, int32_t x, int32_t z);
 };
 
 // Entry of the render thread (a CreateThread start routine): runs g_App's render loop; exit code 0. The parameter

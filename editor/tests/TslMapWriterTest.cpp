@@ -1,5 +1,6 @@
 #include "TslMapWriter.h"
 
+#include "Environment.h"
 #include "MapFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 
+using fixture::FileSizeLimit;
 using fixture::MapBuilder;
 using fixture::MapBytes;
 using fixture::MapContent;
@@ -35,27 +37,6 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Makes every write beyond limit bytes fail (as on a full disk) while it exists.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lowered = {limit, saved_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_;
-    void (*previous_)(int);
-};
 
 // A map of 64 x 64 blocks with a quad each: about 900 KB, several write buffers.
 OwnedMap LargeMap(int16_t textureNo)
