@@ -1,22 +1,27 @@
 #include "EditorFixture.h"
 
 #include "CommandSteps.h"
+#include "MainTimers.h"
 #include "MainWindow.h"
 #include "UndoRing.h"
 
 #include <cstring>
 
+// The header dialog's confirm sets the animation timer with the main window's timer procedure. The fixture's timers
+// tick nothing unless the program's own procedure is linked, which then takes the place of this one.
+__attribute__((weak)) void CALLBACK MainTimerProc(HWND, UINT, UINT_PTR, DWORD) {}
+
 namespace editortest {
 
 namespace {
 
-EditorFixture* g_fixture; // the running fixture, for the window procedure
+std::vector<Kept>* g_kept; // the running fixture's, for the window procedure
 bool g_keepCommands;
 
 LRESULT CALLBACK FixtureWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (g_keepCommands && (msg == WM_COMMAND || msg == WM_CLOSE)) {
-        g_fixture->kept.push_back({msg, msg == WM_COMMAND ? static_cast<UINT>(wParam) : 0});
+        g_kept->push_back({msg, msg == WM_COMMAND ? static_cast<UINT>(wParam) : 0});
         return 0;
     }
     return MainWndProc(hwnd, msg, wParam, lParam);
@@ -35,7 +40,7 @@ const w32::MenuItemView* FindItem(const std::vector<w32::MenuItemView>& items, U
 
 void EditorFixture::SetUp()
 {
-    g_fixture = this;
+    g_kept = &kept;
     g_keepCommands = false;
     ResetGlobals();
     CreateMainWindow();
@@ -84,7 +89,7 @@ void EditorFixture::TearDown()
     g_hWndMain = nullptr;
     g_hMenu = nullptr;
     g_hToolbar = g_hStatusBar = nullptr;
-    g_fixture = nullptr;
+    g_kept = nullptr;
 }
 
 void EditorFixture::ResetGlobals()
@@ -198,7 +203,8 @@ w32::MenuItemView EditorFixture::Item(UINT id) const
 std::vector<std::string> EditorFixture::StatusTexts() const
 {
     std::vector<std::string> texts;
-    if (const auto* bar = std::get_if<w32::StatusBarView>(&Child(g_hStatusBar).detail))
+    const w32::ChildView status = Child(g_hStatusBar);
+    if (const auto* bar = std::get_if<w32::StatusBarView>(&status.detail))
         for (const auto& part : bar->parts) texts.push_back(part.text);
     return texts;
 }

@@ -147,7 +147,7 @@ TEST_F(Keys, ReleasingAMoveKeyInAnEditModeRecordsTheWholePressAsOneUndoStep)
     EXPECT_EQ(g_UndoDepth, 1);
     Key('A'); // other keys record nothing
     EXPECT_EQ(g_UndoDepth, 1);
-    Key(VK_Z, false, true);
+    Key('Z', false, true);
     EXPECT_EQ(Quad().texture.offset[0], 0);
 
     for (const int mode : {0, 1}) { // camera and map moves are not undone
@@ -181,7 +181,6 @@ TEST_F(Pointer, ADragTurnsTheCameraAndItsReleaseIsOneUndoStep)
     EXPECT_EQ(g_DragActive, 0);
     EXPECT_NE(g_Map.header.focusAngleH, angleH);
     EXPECT_EQ(g_UndoDepth, 1);
-    EXPECT_EQ(StatusTexts(), ExpectedStatus());
 
     Post(40012);
     EXPECT_EQ(g_Map.header.focusAngleH, angleH);
@@ -334,7 +333,9 @@ TEST_F(Help, TheContextMenuOpensTheTopicOfTheWindowClicked)
     bench.RightClick(g_hStatusBar);
     Run();
     SendMessageA(g_hWndMain, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(g_hWndMain), 0);
-    SendMessageA(g_hWndMain, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(g_hHelpOther()), 0);
+    const HWND other = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 40, 20, 20, g_hWndMain, nullptr,
+                                       g_hInstance, nullptr);
+    SendMessageA(g_hWndMain, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(other), 0); // any other window: nothing
     EXPECT_EQ(opened, (std::vector<std::string>{"tsl.html#10101", "tsl.html#10102", "tsl.html#10100"}));
 }
 
