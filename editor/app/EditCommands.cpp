@@ -14,18 +14,13 @@ namespace {
 struct EditingDialog {
     UINT id;
     const char* name;
-    DLGPROC proc; // nullptr: not linked into the program yet, so it cannot be shown
+    DLGPROC proc;
 };
 
-// PLACEHOLDER: the texture, mesh, character and block dialogs are opened with EditTextureDlgProc,
-// EditMeshDlgProc, EditCharaDlgProc and EditBlockDlgProc once those are linked; until then they fail as a dialog
-// that cannot be shown.
 constexpr EditingDialog kDialogs[] = {
-    {40006, "IDD_EDIT_HEAD", EditHeadDlgProc},
-    {40004, "IDD_EDIT_TEXTURE", nullptr},
-    {40010, "IDD_EDIT_MESH", nullptr},
-    {40011, "IDD_EDIT_CHARA", nullptr},
-    {40009, "IDD_EDIT_BLOCK", nullptr},
+    {40006, "IDD_EDIT_HEAD", EditHeadDlgProc},     {40004, "IDD_EDIT_TEXTURE", EditTextureDlgProc},
+    {40010, "IDD_EDIT_MESH", EditMeshDlgProc},     {40011, "IDD_EDIT_CHARA", EditCharaDlgProc},
+    {40009, "IDD_EDIT_BLOCK", EditBlockDlgProc},
 };
 constexpr UINT kBlockDialog = 40009;
 
@@ -40,9 +35,8 @@ const EditingDialog* FindDialog(UINT id)
 // confirms); says so when it cannot be shown. A frame follows either way.
 void OpenDialog(const EditingDialog& dialog)
 {
-    const bool shown =
-        dialog.proc && DialogBoxParamA(g_hInstance, dialog.name, g_hWndMain, dialog.proc, 0) != static_cast<INT_PTR>(-1);
-    if (!shown) MessageBoxA(g_hWndMain, "ダイアログ作成失敗", Editor::kProgramName, MB_ICONERROR | MB_OK);
+    if (DialogBoxParamA(g_hInstance, dialog.name, g_hWndMain, dialog.proc, 0) == -1)
+        MessageBoxA(g_hWndMain, "ダイアログ作成失敗", Editor::kProgramName, MB_ICONERROR | MB_OK);
     g_App.TslDx8_Thread_Redraw();
 }
 
