@@ -34,6 +34,18 @@ bool EditLine(bool (TslDx8Edit::*edit)(TslMap*))
     return true;
 }
 
+// NOT YET WIRED: the export and import file dialogs (TslDx8_File_Export from g_ExportStart to the cursor block,
+// TslDx8_File_Import at the cursor block, an undo step when it pasted) are called here once the renderer has them.
+bool ExportRange()
+{
+    return false;
+}
+
+bool ImportAtCursor()
+{
+    return false;
+}
+
 bool PasteFieldCopy()
 {
     const BlockMark target = CursorMark();
@@ -47,7 +59,7 @@ bool RunEffectCommand(HWND, UINT id)
 {
     switch (id) {
     case 40046: case 40052: case 40053: case 40054: case 40057: case 40058: case 40059: case 40060:
-    case 40061: case 40062: case 40063: case 40066:
+    case 40061: case 40062: case 40063: case 40065: case 40066: case 40067:
         break;
     default:
         return false;
@@ -112,6 +124,12 @@ bool RunEffectCommand(HWND, UINT id)
             g_ExportStart = CursorMark();
             return false;
         });
+        break;
+    case 40067: // export end
+        RunCursorEditStep(ExportRange);
+        break;
+    case 40065:
+        RunCursorEditStep(ImportAtCursor);
         break;
     }
     return true;

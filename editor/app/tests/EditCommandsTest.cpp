@@ -202,7 +202,7 @@ TEST_F(EditCommands, CutCopyAndPasteMoveBlocksThroughTheCopyBuffer)
 TEST_F(EditCommands, CommandsThatNeedBlocksDoNothingOnAMapWithoutBlocks)
 {
     const UINT ids[] = {40036, 40037, 40038, 40042, 40045, 40047, 40049, 40046, 40052, 40053, 40057, 40058,
-                        40059, 40060, 40061, 40066};
+                        40059, 40060, 40061, 40065, 40066, 40067};
     g_App.animPlaying = 1;
     const std::vector<uint8_t> before = MapBytes();
     for (const UINT id : ids) {
