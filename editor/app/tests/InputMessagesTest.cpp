@@ -81,7 +81,7 @@ TEST_F(Keys, ShortcutsPostTheirCommandsAndEscAndF12Close)
         SCOPED_TRACE(testing::Message() << "key " << c.key << (c.shift ? " shift" : "") << (c.ctrl ? " ctrl" : ""));
         kept.clear();
         g_App.blinkCount = 0;
-        g_hStatusBar && SendMessageA(g_hStatusBar, SB_SETTEXT, 0, reinterpret_cast<LPARAM>("old"));
+        SendMessageA(g_hStatusBar, SB_SETTEXT, 0, reinterpret_cast<LPARAM>("old"));
         Key(c.key, c.shift, c.ctrl);
         EXPECT_EQ(kept, c.posted);
         EXPECT_EQ(g_App.blinkCount, 3);
