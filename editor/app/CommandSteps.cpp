@@ -28,6 +28,15 @@ void RefreshCamera()
     g_App.TslDx8_Map_FocusMove(&g_Map, 0, 0.0f, 0.0f, 0.0f);
 }
 
+void SetViewRect()
+{
+    constexpr LONG kGapBelowToolbar = 3;
+    const RECT view{g_ClientRect.left, g_ClientRect.top + g_ToolbarRect.bottom + kGapBelowToolbar, g_ClientRect.right,
+                    g_ClientRect.bottom - g_StatusRect.bottom};
+    g_ViewRect[0] = view.left, g_ViewRect[1] = view.top, g_ViewRect[2] = view.right, g_ViewRect[3] = view.bottom;
+    g_App.TslDx8_ViewRect_Set(view);
+}
+
 void SetMainTitle(const char* third)
 {
     std::snprintf(g_WindowTitle, sizeof g_WindowTitle, "%s Version %s [%s]", Editor::kProgramName,

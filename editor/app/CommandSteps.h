@@ -19,6 +19,9 @@ inline constexpr UINT kFirstRecent = 1524; // 1524..1528: the recent files
 void StopAnimation();
 // The camera from g_Map's header again (relative focus move by nothing).
 void RefreshCamera();
+// g_ViewRect from g_ClientRect and the bars' heights (from 3 pixels below the toolbar to the top of the status bar),
+// handed to the device layer, which presents frames into it.
+void SetViewRect();
 // The main window's title: "Tessaly Version 2.01 [<third>]", kept in g_WindowTitle.
 void SetMainTitle(const char* third);
 // Grays or enables menu items of g_hMenu by identifier.

@@ -9,5 +9,5 @@ inline constexpr UINT_PTR kCursor = 10;
 inline constexpr UINT_PTR kAnimation = 11;
 } // namespace MainTimer
 
-// The procedure of both timers; other identifiers do nothing. Defined with the main window's procedure.
+// The procedure of both timers; other identifiers do nothing (MainTimers.cpp).
 void CALLBACK MainTimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);

@@ -19,14 +19,3 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (HandleInputMessage(hwnd, msg, wParam, lParam, &result)) return result;
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
-
-LRESULT OnMainNotify(HWND, LPARAM)
-{
-    return 0;
-}
-
-LRESULT OnMainClose(HWND hwnd)
-{
-    DestroyWindow(hwnd);
-    return 0;
-}

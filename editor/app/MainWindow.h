@@ -19,7 +19,7 @@ bool RunEditCommand(HWND hwnd, UINT id);
 // Keys, pointer, size, help, context menu and destroy (InputMessages.cpp): true when msg is one of them, with the
 // procedure's result in *result.
 bool HandleInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
-// Tool tips of the toolbar.
+// Tool tips of the toolbar (Toolbar.cpp).
 LRESULT OnMainNotify(HWND hwnd, LPARAM lParam);
-// The close box, File > 終了, Esc and F12: shut-down after the discard prompt.
+// The close box, File > 終了, Esc and F12: shut-down after the discard prompt (Shutdown.cpp).
 LRESULT OnMainClose(HWND hwnd);

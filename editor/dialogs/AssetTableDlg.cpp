@@ -412,15 +412,18 @@ template <typename Entry> void AssetTableDialog<Entry>::DropFiles(HDROP drop)
 
 // ---- Confirm and help -------------------------------------------------------------------------------------------
 
-// The current map gets the working copy; its assets of this kind are released before and loaded after. A failure
-// shows the renderer's text and the confirm goes on.
+// The current map gets the working copy, then its assets of this kind are released and loaded again. A failure
+// shows the renderer's text and the confirm goes on. The release waits for the copy (it frees only the asset slots,
+// which the copy leaves alone): a copy that fails for memory leaves the current map drawn as it was.
 template <typename Entry> void AssetTableDialog<Entry>::Confirm()
 {
     const auto run = [&](bool (TslDx8Map::*step)(TslDx8MapRecord*)) {
         if (!(g_App.*step)(&g_Map)) Say(g_App.errorText, MB_OK | MB_ICONWARNING);
     };
-    EditingDialogConfirm(
-        dialog_, [&] { run(table_.release); }, [&] { run(table_.load); });
+    EditingDialogConfirm(dialog_, nullptr, [&] {
+        run(table_.release);
+        run(table_.load);
+    });
 }
 
 // The topic of control id; labels and the BLOCKING group have none.

@@ -16,11 +16,16 @@ void EditingDialogConfirm(HWND dialog, const std::function<void()>& before, cons
 {
     g_App.TslDx8_Thread_Pause();
     if (before) before();
-    if (Tsl_Func_Copy(&g_Map, &g_WorkMap)) {
-        if (after) after();
-        PushUndoSnapshot();
-        if (g_FilePath[0] == 0) g_FilePath[0] = 1;
+    if (!Tsl_Func_Copy(&g_Map, &g_WorkMap)) {
+        g_App.TslDx8_Thread_Resume();
+        char caption[64] = "";
+        GetWindowTextA(dialog, caption, sizeof caption);
+        MessageBoxA(dialog, kCopyBackFailed, caption, MB_OK | MB_ICONWARNING);
+        return; // the dialog stays open on its working copy: the user may confirm again or cancel
     }
+    if (after) after();
+    PushUndoSnapshot();
+    if (g_FilePath[0] == 0) g_FilePath[0] = 1;
     Tsl_Func_Delete(&g_WorkMap);
     EndDialog(dialog, 0);
     g_App.TslDx8_Thread_Resume();

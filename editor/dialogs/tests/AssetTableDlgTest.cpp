@@ -5,6 +5,7 @@
 #include "AssetTableDlg.h"
 #include "DialogIds.h"
 #include "Dialogs.h"
+#include "EditingDialog.h"
 #include "Globals.h"
 #include "UndoRing.h"
 
@@ -18,8 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -698,6 +705,39 @@ TEST_F(AssetDialogs, ConfirmCopiesTheTableBackPushesOneUndoStepAndReportsAssetsT
     }
 }
 
+// The render thread draws g_Map while the dialog is open and is paused for the whole confirm, the failure message
+// included; it runs again once the dialog has ended.
+TEST_F(AssetDialogs, TheRenderThreadIsPausedOnlyForTheConfirm)
+{
+    SetMap(ThreeOfEach());
+    g_App.threadMap = &g_Map;
+    const HANDLE thread = CreateThread(nullptr, 0, RenderThreadProc, nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    g_App.TslDx8_Thread_WaitStarted();
+    Run(kMesh, {[&](DialogDriver& d) {
+                    EXPECT_FALSE(g_App.TslDx8_Thread_IsPaused());
+                    d.Type(MeshId::FileName, "gone.x");
+                    d.Click(MeshId::Register);
+                },
+                [&](DialogDriver& d) {
+                    d.Click(MeshId::MoveUp);
+                    g_App.TslDx8_Thread_Redraw();
+                    EXPECT_FALSE(g_App.TslDx8_Thread_IsPaused()); // edits of the working copy need no pause
+                    d.Click(MeshId::Confirm);
+                },
+                [&](DialogDriver&) {
+                    EXPECT_TRUE(g_App.TslDx8_Thread_IsPaused());
+                    EXPECT_TRUE(Answer(IDOK).text.starts_with("Xファイルの読み込みに失敗しました。"));
+                }});
+    EXPECT_FALSE(g_App.TslDx8_Thread_IsPaused());
+    EXPECT_EQ(MeshNames(g_Map), (Strings{"a.x", "b.x", ".\\gone.x", "c.x"}));
+    g_App.TslDx8_Thread_Redraw();
+    g_App.TslDx8_Thread_Quit();
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    g_App.threadMap = nullptr;
+}
+
 // Help on every control of the three dialogs, as F1 over it asks; 0: no topic.
 TEST_F(AssetDialogs, FOneOverAControlOpensItsHelpTopic)
 {
@@ -793,6 +833,7 @@ class AssetDialogsOnDevice : public AssetDialogs {
     }
     static int TextureWidth(int slot)
     {
+        if (slot >= g_Map.textureSlotCount) return 0;
         D3DSURFACE_DESC desc{};
         IDirect3DTexture8* texture = g_Map.textureSlots[slot].texture;
         return texture && texture->GetLevelDesc(0, &desc) == D3D_OK ? static_cast<int>(desc.Width) : 0;
@@ -824,6 +865,66 @@ TEST_F(AssetDialogsOnDevice, ConfirmLoadsTheTexturesAgainFromTheMapsFolder)
     EXPECT_EQ(g_Map.loaded, 1);
     EXPECT_EQ(g_UndoDepth, 1);
     EXPECT_EQ(std::string(g_FilePath), map); // a saved map keeps its path
+}
+
+// A confirm whose copy-back runs out of memory leaves the current map as it was, its textures still loaded, says
+// so and keeps the dialog open on the edits: a second confirm with memory to spare takes them.
+TEST_F(AssetDialogsOnDevice, AConfirmThatCannotCopyKeepsTheMapAndTheEdits)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer cannot run under an address space limit";
+#else
+    fixture::WriteBmp(folder_, "maps/a.bmp", fixture::BmpImage(2, 2, {255, 0, 0}));
+    fixture::WriteBmp(folder_, "maps/b.bmp", fixture::BmpImage(4, 4, {0, 255, 0}));
+    const std::string map = MapBuilder().Size(1, 1).Texture("a.bmp").Write(folder_, "maps/field.tsl");
+    ASSERT_EQ(g_App.TslDx8_Map_Load(&g_Map, map.c_str(), ""), 0);
+    // A grid of 48 rows of 32767 cells: a copy needs some 37 MB, more than the limit below leaves.
+    Tsl_Func_MapDelete(&g_Map);
+    g_Map.header.mapSize[0] = 32767;
+    g_Map.header.mapSize[2] = 48;
+    ASSERT_TRUE(Tsl_Func_MapCreate(&g_Map));
+    ResetUndoHistory();
+    // Rows of the copy come from fresh mappings, never from heap space earlier tests freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    bench.Then([&] {
+        DialogDriver d = bench.Dialog();
+        d.Type(TextureId::FileName, "b.bmp");
+        d.Click(TextureId::Register);
+    });
+    bench.Then([&] {
+        DialogDriver d = bench.Dialog();
+        ASSERT_EQ(d.Items(TextureId::List).size(), 2u);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        ASSERT_GT(pages, 0);
+        const rlimit limited{static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t(16) << 20),
+                             saved.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+        d.Click(TextureId::Confirm);
+    });
+    bench.Then([&] { // the message box, while the current map is still the old one
+        setrlimit(RLIMIT_AS, &saved);
+        EXPECT_EQ(TextureNames(g_Map), Strings{"a.bmp"});
+        EXPECT_EQ(TextureWidth(0), 2);
+        EXPECT_EQ(g_UndoDepth, 0);
+        const w32::headless::SeenMessageBox box = Answer(IDOK);
+        EXPECT_EQ(box.text, std::string(kCopyBackFailed));
+        EXPECT_EQ(box.caption, "編集：テクスチャー");
+    });
+    bench.Then([&] {
+        DialogDriver d = bench.Dialog();
+        EXPECT_EQ(d.Items(TextureId::List).size(), 2u); // the edits are still there
+        d.Click(TextureId::Confirm);
+    });
+    EXPECT_EQ(DialogBoxParamA(w32::ProgramInstance(), kTexture.name, nullptr, kTexture.proc, 0), 0);
+    setrlimit(RLIMIT_AS, &saved);
+    EXPECT_EQ(bench.StepsLeft(), 0u);
+    EXPECT_EQ(TextureNames(g_Map), (Strings{"a.bmp", ".\\b.bmp"}));
+    EXPECT_EQ(TextureWidth(1), 4);
+    EXPECT_EQ(g_UndoDepth, 1);
+#endif
 }
 
 } // namespace

@@ -33,16 +33,6 @@ using w32::headless::Bench;
 using w32::headless::DialogDriver;
 
 namespace {
-std::vector<UINT_PTR> g_timerTicks; // the timer ids MainTimerProc was called with
-} // namespace
-
-// The main window's timer procedure is the program's; here it records its ticks.
-void CALLBACK MainTimerProc(HWND, UINT, UINT_PTR id, DWORD)
-{
-    g_timerTicks.push_back(id);
-}
-
-namespace {
 
 constexpr const char* kTemplate = "IDD_EDIT_HEAD";
 
@@ -77,7 +67,6 @@ class HeaderDialog : public ::testing::Test {
         g_App.TslDx8_Map_Init(&g_WorkMap);
         for (TslDx8MapRecord& slot : g_UndoMaps) g_App.TslDx8_Map_Init(&slot);
         g_FilePath[0] = 0;
-        g_timerTicks.clear();
     }
     void TearDown() override
     {
@@ -449,12 +438,15 @@ TEST_F(HeaderDialog, ConfirmSetsUpTheRendererTheTimerAndTheEditor)
     EXPECT_EQ(g_WorkMap.grid, nullptr);
     EXPECT_EQ(g_Map.grid[0][1].count, 1);
 
+    g_App.animPlaying = 1; // each tick of timer 11 turns the flash phase over
+    const int flash = g_App.flashPhase;
     bench.AdvanceTime(119); // timer 11 now runs every 120 ms
     bench.DispatchPending();
-    EXPECT_TRUE(g_timerTicks.empty());
+    EXPECT_EQ(g_App.flashPhase, flash);
     bench.AdvanceTime(1);
     bench.DispatchPending();
-    EXPECT_EQ(g_timerTicks, std::vector<UINT_PTR>{MainTimer::kAnimation});
+    EXPECT_EQ(g_App.flashPhase, flash ^ 1);
+    g_App.animPlaying = 0;
 
     std::strcpy(g_FilePath, "/maps/a.tsl"); // a map with a file keeps its path
     Confirm([](DialogDriver&) {});
@@ -624,9 +616,12 @@ TEST_F(HeaderDialog, CancelEnterEscAndTheCloseBoxChangeNothing)
               }),
               0);
     expectUnchanged();
+    g_App.animPlaying = 1; // an armed timer 11 would turn the flash phase over
+    const int flash = g_App.flashPhase;
     bench.AdvanceTime(1000);
     bench.DispatchPending();
-    EXPECT_TRUE(g_timerTicks.empty()); // no timer was armed
+    EXPECT_EQ(g_App.flashPhase, flash); // no timer was armed
+    g_App.animPlaying = 0;
 }
 
 TEST_F(HeaderDialog, TheBillboardBoxesTickOneAtATime)
