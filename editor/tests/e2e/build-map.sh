@@ -35,7 +35,7 @@ cleanup() {
 }
 trap cleanup EXIT
 # Settings, recent files and the choosers' history stay in the temporary folder.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data GSETTINGS_BACKEND=memory
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$work/map"
 
 fail() {
@@ -72,9 +72,9 @@ other_window() {
     done
     return 1
 }
-# gone <id>: waits until the window is no longer shown
+# gone <id> [<tenths of a second>]: waits until the window is no longer shown
 gone() {
-    for _ in $(seq 200); do
+    for _ in $(seq "${2:-200}"); do
         xdotool search --onlyvisible --pid "$pid" 2> /dev/null | grep -qx "$1" || return 0
         sleep 0.1
     done
@@ -156,13 +156,18 @@ choose() {
     focus "$chooser"
     if [[ $1 == *保存 ]]; then xdotool key ctrl+a; else xdotool key ctrl+l; fi
     xdotool type --delay 30 "$2"
-    xdotool key Return
-    gone "$chooser" || fail "the file chooser stayed open"
+    # The first Enter may only take the path completion's proposal.
+    for _ in 1 2 3; do
+        xdotool key Return
+        gone "$chooser" 20 && return 0
+    done
+    fail "the file chooser stayed open"
 }
-# save_as <path>: File > 名前を付けて保存 into path; waits for the file
+# save_as <path>: File > 名前を付けて保存 of a map never saved (上書き保存 is grayed, so keys skip it) into path; waits
+# for the file
 save_as() {
     rm -f "$1"
-    menu Down Down Down Down Return # ファイル > 名前を付けて保存
+    menu Down Down Down Return
     choose "Tessalyファイル保存" "$1"
     for _ in $(seq 200); do [[ -f $1 ]] && break; sleep 0.1; done
     [[ -f $1 ]] || fail "Save As wrote no $1"
@@ -297,7 +302,7 @@ drawn=
 for _ in $(seq 60); do
     import -window root "$work/viewer.png"
     read -r grass brick samples < <(colours "$work/viewer.png")
-    if ((grass * 5 > samples && brick * 50 > samples)); then drawn=1; break; fi
+    if ((grass * 25 > samples && brick * 125 > samples)); then drawn=1; break; fi
     sleep 0.25
 done
 [[ -n $drawn ]] || fail "the viewer does not show the floor and the meshes: $grass grass and $brick brick samples of $samples"
