@@ -62,16 +62,6 @@ window_named() {
     done
     return 1
 }
-# other_window <known ids...>: a visible window of the editor that is none of the known ones (a chooser or a box)
-other_window() {
-    for _ in $(seq 200); do
-        for w in $(xdotool search --onlyvisible --pid "$pid" 2> /dev/null); do
-            [[ " $* " == *" $w "* ]] || { echo "$w" && return 0; }
-        done
-        sleep 0.1
-    done
-    return 1
-}
 # gone <id> [<tenths of a second>]: waits until the window is no longer shown
 gone() {
     for _ in $(seq "${2:-200}"); do
@@ -192,7 +182,8 @@ if [[ $mode == usercode ]]; then
     [[ $("$dump_tool" "$file") == "load -3" ]] || fail "the map opens without its code"
     "$dump_tool" "$file" "Key42" | grep -qx "usercode Key42" || fail "the map does not hold its code"
 
-    menu Down Return # ファイル > 新規
+    menu Down Return # ファイル > 新規, which asks first while the map has a file
+    answer "新規作成" Return # はい
     main_title "$title \\[新規\\]"
 
     # A wrong code: refused with a message; the new map stays.
@@ -201,7 +192,7 @@ if [[ $mode == usercode ]]; then
     dialog "ファイル読込" IDD_USERCODE
     enter 1006 "Key41"
     click 1
-    answer Return
+    answer "開く" Return # "ユーザ識別コードに誤りがあります。"
     main_title "$title \\[新規\\]"
 
     # The right code opens the file.
