@@ -41,10 +41,10 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$work/map"
 fail() {
     echo "FAIL: $*" >&2
     import -window root "$work/failure.png" 2> /dev/null || true
-    for log in "$work"/*.log; do [[ -f $log ]] && sed "s/^/$(basename "$log" .log): /" "$log" >&2; done
+    for log in "$work"/*.log; do [[ -f $log ]] && tail -n 30 "$log" | sed "s/^/$(basename "$log" .log): /" >&2; done
     mkdir -p "$keep"
-    cp "$work"/*.png "$keep"/ 2> /dev/null || true
-    echo "screenshots kept in $keep" >&2
+    cp "$work"/*.png "$work"/*.log "$work"/*.txt "$keep"/ 2> /dev/null || true
+    echo "screenshots, logs and the controls' layout kept in $keep" >&2
     exit 1
 }
 
