@@ -19,8 +19,8 @@ namespace {
 constexpr UINT kReport = WM_USER + 100;
 const char* g_name = ""; // the template open
 
-const char* const kTemplates[] = {"IDD_EDIT_HEAD",    "IDD_EDIT_TEXTURE", "IDD_EDIT_MESH",  "IDD_EDIT_CHARA",
-                                  "IDD_EDIT_BLOCK",   "IDD_USERCODE",     "IDD_HELP_VERSION"};
+const char* const kTemplates[] = {"IDD_EDIT_HEAD",  "IDD_EDIT_TEXTURE", "IDD_EDIT_MESH",   "IDD_EDIT_CHARA",
+                                  "IDD_EDIT_BLOCK", "IDD_USERCODE",     "IDD_HELP_VERSION"};
 
 void Report(HWND dialog, const char* name)
 {
