@@ -34,16 +34,21 @@ bool EditLine(bool (TslDx8Edit::*edit)(TslMap*))
     return true;
 }
 
-// NOT YET WIRED: the export and import file dialogs (TslDx8_File_Export from g_ExportStart to the cursor block,
-// TslDx8_File_Import at the cursor block, an undo step when it pasted) are called here once the renderer has them.
+// The range from the export start to the cursor block into an export file chosen by the user. The map stays as it
+// is: no undo step.
 bool ExportRange()
 {
+    const BlockMark end = CursorMark();
+    g_App.TslDx8_File_Export(g_hWndMain, g_hInstance, &g_Map, g_ExportStart.column, g_ExportStart.row, end.column,
+                             end.row);
     return false;
 }
 
+// An export file chosen by the user pasted at the cursor block: an undo step when it pasted.
 bool ImportAtCursor()
 {
-    return false;
+    const BlockMark at = CursorMark();
+    return g_App.TslDx8_File_Import(g_hWndMain, g_hInstance, &g_Map, at.column, at.row);
 }
 
 bool PasteFieldCopy()

@@ -127,13 +127,9 @@ bool TslDx8App::TslDx8_File_Export(HWND owner, HINSTANCE instance, TslDx8MapReco
     char path[kPathSize];
     if (!ChooseFile(Chooser::Save, owner, instance, kExportFilter, kExportTitle, path)) return false;
     const std::string chosen = path;
-    char* name = path + FileNameStart(path);
-    char* dot = std::strchr(name, '.');
-    bool fits = true;
-    if (dot)
-        dot[1] = '\0', fits = Append(path, "tse");
-    else
-        fits = Append(path, ".tse");
+    char* dot = std::strchr(path + FileNameStart(path), '.');
+    if (dot) dot[1] = '\0'; // "part.bak" and "a.b.c" keep "part." and "a."
+    const bool fits = Append(path, dot ? "tse" : ".tse");
     if (fits && chosen != path && !MayReplace(owner, path, kExportTitle)) return false;
     if (fits && TslDx8_Map_Export(doc, path, x0, z0, x1, z1)) return true;
     MessageBoxA(nullptr, "エクスポートファイル書込に失敗しました。", "エクスポート", MB_OK);

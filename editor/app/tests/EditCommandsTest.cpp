@@ -6,6 +6,7 @@
 
 #include "UndoRing.h"
 
+#include <filesystem>
 #include <string>
 
 using editortest::EditorFixture;
@@ -459,6 +460,40 @@ TEST_F(EditCommands, TheExportStartEnablesTheExportEnd)
     EXPECT_EQ(g_ExportStart.column, 2);
     EXPECT_EQ(g_ExportStart.row, 1);
     EXPECT_EQ(g_UndoDepth, 0);
+}
+
+TEST_F(EditCommands, AnExportedRangeImportsAtTheCursorAsOneUndoStep)
+{
+    MapBuilder map = TestMap(); // the objects' assets in the tables, or the import drops them
+    map.Texture("a.bmp").Texture("b.bmp").Mesh("m.x");
+    Load(map);
+    MoveCursor(0, 0);
+    Choose(40066);
+    MoveCursor(1, 1);
+    bench.ReplyToFileChooser(folder.File("part")); // the export gets its extension
+    Choose(40067);
+    ASSERT_EQ(bench.FileChoosers().size(), 1u);
+    EXPECT_TRUE(bench.FileChoosers()[0].save);
+    EXPECT_EQ(bench.FileChoosers()[0].owner, g_hWndMain);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("part.tse")));
+    EXPECT_EQ(g_UndoDepth, 0);
+
+    const std::vector<uint8_t> before = MapBytes();
+    bench.ReplyToFileChooser(""); // cancelled: nothing pasted, nothing recorded
+    Choose(40065);
+    EXPECT_EQ(MapBytes(), before);
+    EXPECT_EQ(g_UndoDepth, 0);
+
+    bench.ReplyToFileChooser(folder.File("part.tse"));
+    Choose(40065); // (0,0)-(1,1) pasted with its first corner at (1, 1)
+    EXPECT_FALSE(bench.FileChoosers().back().save);
+    EXPECT_EQ(Objects(1, 1), (std::vector<int>{1}));
+    EXPECT_EQ(Objects(2, 2), (std::vector<int>{0, -1}));
+    EXPECT_TRUE(Objects(2, 1).empty());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(g_UndoDepth, 1);
+    Choose(40012);
+    EXPECT_EQ(MapBytes(), before);
 }
 
 } // namespace

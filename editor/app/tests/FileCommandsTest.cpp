@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -462,6 +464,21 @@ TEST_F(FileCommands, AFailedSaveSaysSoAndLeavesTheOldFileWhole)
         EXPECT_EQ(g_FilePath, target);
         EXPECT_TRUE(Recent().empty());
     }
+}
+
+TEST_F(FileCommands, ASaveIntoAFolderThatCannotBeWrittenSaysSo)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "every folder can be written as root";
+    const std::string target = folder.Write("ro/old.tsl", std::string("the old map"));
+    fs::permissions(folder.Path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    std::strcpy(g_FilePath, target.c_str());
+    bench.Then([&] { bench.AnswerMessageBox(IDOK); });
+    Post(Command::kSave);
+    fs::permissions(folder.Path() / "ro", fs::perms::owner_all);
+    ASSERT_EQ(bench.MessageBoxes().size(), 1u);
+    EXPECT_EQ(bench.MessageBoxes()[0].text, "ファイルの保存に失敗しました。");
+    EXPECT_EQ(fixture::ReadBytes(target).size(), 11u);
+    EXPECT_EQ(fs::directory_iterator(folder.Path() / "ro")->path().filename(), "old.tsl"); // nothing left beside
 }
 
 TEST_F(FileCommands, SaveAsAsksWhenItsExtensionRuleLandsOnAnotherFile)

@@ -210,6 +210,8 @@ TEST_F(FileDialogs, ExportForcesItsExtensionAndSaysWhenWritingFails)
         {"part.bak", "part.tse"},
         {"a.b.c", "a.tse"},
         {"done.tse", "done.tse"},
+        // The second byte of 表 is '\\' in CP932: no separator.
+        {reinterpret_cast<const char*>(u8"x.y表z"), "x.tse"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);

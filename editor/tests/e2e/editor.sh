@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# End-to-end runs of the editor on a private X server (xvfb-run -a, so parallel runs do not meet):
+#   editor.sh show <repository> <build folder>
+#       tools/run (with TSL_BUILD_DIR=<build folder>) shows the main window "Tessaly Version 2.01 [新規]": a client
+#       area of 800 x 600 under the menu bar, with the menu captions, the toolbar's pictures, the status bar and the
+#       axes of the edit cursor; another X client closing the window ends the program with 0
+#   editor.sh no-display <Tessaly>
+#       without a display the program says so and ends with a non-zero status
+set -euo pipefail
+
+mode=$1
+title="Tessaly Version 2.01 [新規]"
+
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -f ${work:-}/program.log ]] && sed 's/^/program: /' "$work/program.log" >&2
+    if [[ -n ${work:-} ]] && compgen -G "$work/*.png" > /dev/null; then
+        keep=${TMPDIR:-/tmp}/tessaly-e2e-$mode
+        mkdir -p "$keep"
+        cp "$work"/*.png "$keep"/
+        echo "screenshots kept in $keep" >&2
+    fi
+    exit 1
+}
+
+if [[ $mode == no-display ]]; then
+    err=$(mktemp)
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY "$2" 2> "$err" > /dev/null || status=$?
+    message=$(cat "$err")
+    rm -f "$err"
+    [[ $status != 0 ]] || fail "the editor ended with 0 without a display"
+    [[ $message == *"no graphical display"* ]] || fail "no clear message: $message"
+    echo "ok: without a display the editor ends with $status and says: $message"
+    exit 0
+fi
+
+if [[ -z ${TSL_INSIDE_XVFB:-} ]]; then
+    export TSL_INSIDE_XVFB=1
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+
+root=$(realpath "$2")
+builds=$(realpath "$3")
+work=$(mktemp -d)
+pid=
+cleanup() {
+    [[ -n $pid ]] && kill "$pid" 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_CONFIG_HOME=$work/config   # settings of this run only
+
+(cd "$work" && GDK_BACKEND=x11 TSL_BUILD_DIR=$builds exec "$root/tools/run") > "$work/program.log" 2>&1 &
+pid=$!
+
+# tools/run ends by running the editor in its own process.
+wid=$(timeout 120 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || fail "no window appeared"
+[[ $(xdotool getwindowname "$wid") == "$title" ]] || fail "title is '$(xdotool getwindowname "$wid")'"
+eval "$(xdotool getwindowgeometry --shell "$wid")"   # X, Y, WIDTH, HEIGHT: the menu bar above the client area
+[[ $WIDTH == 800 ]] || fail "the window is $WIDTH wide, not 800"
+menu=$((HEIGHT - 600))
+((menu > 10)) || fail "no menu bar above the 600 pixel client area (window height $HEIGHT)"
+
+# count <shot> <w>x<h>+<x>+<y> <colour>: pixels of that colour (#RRGGBB) in the region of the window.
+count() {
+    local n
+    n=$(convert "$1" -crop "$2" +repage -depth 8 -format %c histogram:info:- | grep -i " $3 " |
+        sed -E 's/^ *([0-9]+):.*/\1/' | head -n 1)
+    echo "${n:-0}"
+}
+region() {   # region <w> <h> <x> <y>: in window coordinates
+    echo "${1}x${2}+$((X + $3))+$((Y + $4))"
+}
+
+# The frame comes from the render thread: take screenshots until the axes show.
+shown=
+for _ in $(seq 100); do
+    import -window root "$work/shot.png"
+    if (($(count "$work/shot.png" "$(region 800 500 0 $((menu + 40)))" "#00C8C8") > 200)); then shown=1; break; fi
+    sleep 0.2
+done
+[[ -n $shown ]] || fail "the axes of the edit cursor are not shown"
+shot=$work/shot.png
+
+# The menu bar's captions are dark text on a light bar.
+dark=$(convert "$shot" -crop "$(region 400 "$menu" 0 0)" +repage -colorspace gray -threshold 40% -format "%[fx:int(w*h*(1-mean))]" info:)
+((dark > 100)) || fail "the menu bar shows no captions ($dark dark pixels)"
+# The toolbar's pictures: the close button's red cross and the save button's navy, on the button face.
+toolbar=$(region 800 26 0 "$menu")
+(($(count "$shot" "$toolbar" "#FF0000") > 20)) || fail "the toolbar shows no red cross"
+(($(count "$shot" "$toolbar" "#000080") > 50)) || fail "the toolbar shows no navy picture"
+# The status bar along the bottom: light, unlike the black view above it.
+status=$(convert "$shot" -crop "$(region 700 12 0 $((HEIGHT - 14)))" +repage -colorspace gray -format "%[fx:mean]" info:)
+awk -v m="$status" 'BEGIN { exit !(m > 0.6) }' || fail "no status bar at the bottom (mean $status)"
+view=$(convert "$shot" -crop "$(region 200 100 600 $((menu + 440)))" +repage -colorspace gray -format "%[fx:mean]" info:)
+awk -v m="$view" 'BEGIN { exit !(m < 0.05) }' || fail "the view is not the black background (mean $view)"
+
+xdotool windowclose "$wid"
+for _ in $(seq 100); do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2> /dev/null && fail "the editor did not end when its window was closed"
+status=0
+wait "$pid" || status=$?
+pid=
+[[ $status == 0 ]] || fail "the editor ended with $status"
+echo "ok: tools/run showed the editor with its menu bar, toolbar, status bar and axes; closing it ended it with 0"
