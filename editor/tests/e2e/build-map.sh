@@ -119,14 +119,13 @@ menu() {
     xdotool mousemove --sync $((M_X + 400)) $((M_Y + 300)) mousemove --sync $((M_X + 20)) $((M_Y + 10)) click 1
     xdotool key --delay 100 "$@"
 }
-# main_title <pattern>: waits until the main window's title matches
+# main_title <third>: waits until the main window's title is "Tessaly Version 2.01 [<third>]"
 main_title() {
     for _ in $(seq 200); do
-        # shellcheck disable=SC2053
-        [[ $(xdotool getwindowname "$main" 2> /dev/null) == $1 ]] && return 0
+        [[ $(xdotool getwindowname "$main" 2> /dev/null) == "$title [$1]" ]] && return 0
         sleep 0.1
     done
-    fail "the title is '$(xdotool getwindowname "$main")', not '$1'"
+    fail "the title is '$(xdotool getwindowname "$main")', not '$title [$1]'"
 }
 # answer <caption> <keys...>: a message box of the editor with that caption comes up; the keys answer it and it goes
 answer() {
@@ -178,13 +177,13 @@ if [[ $mode == usercode ]]; then
     enter 1108 "Key42"
     confirm 1122
     save_as "$file"
-    main_title "$title \\[*locked.tsl\\]"
+    main_title "$file"
     [[ $("$dump_tool" "$file") == "load -3" ]] || fail "the map opens without its code"
     "$dump_tool" "$file" "Key42" | grep -qx "usercode Key42" || fail "the map does not hold its code"
 
     menu Down Return # ファイル > 新規, which asks first while the map has a file
     answer "新規作成" Return # はい
-    main_title "$title \\[新規\\]"
+    main_title "新規"
 
     # A wrong code: refused with a message; the new map stays.
     menu Down Down Return # ファイル > 開く
@@ -193,7 +192,7 @@ if [[ $mode == usercode ]]; then
     enter 1006 "Key41"
     click 1
     answer "開く" Return # "ユーザ識別コードに誤りがあります。"
-    main_title "$title \\[新規\\]"
+    main_title "新規"
 
     # The right code opens the file.
     menu Down Down Return
@@ -201,7 +200,7 @@ if [[ $mode == usercode ]]; then
     dialog "ファイル読込" IDD_USERCODE
     enter 1006 "Key42"
     click 1
-    main_title "$title \\[*locked.tsl\\]"
+    main_title "$file"
     quit_editor
     echo "ok: a map saved with a user code opened only with that code"
     exit 0
@@ -252,7 +251,7 @@ menu Right Right Right Right Down Down Right Down Down Return # > 終了位置(�
 answer "エフェクト：フィールドクリア（範囲指定）" Return # はい
 
 save_as "$work/map/TslSmpl.tsl"
-main_title "$title \\[*TslSmpl.tsl\\]"
+main_title "$work/map/TslSmpl.tsl"
 quit_editor
 
 # ---- The saved map, read by the map library ----
