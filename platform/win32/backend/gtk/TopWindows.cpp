@@ -39,6 +39,8 @@ const char* const kDialogStyle = R"(
 .w32-dialog checkbutton, .w32-dialog radiobutton { min-height: 0; padding: 0; }
 .w32-dialog frame > border { border-color: #a0a0a0; }
 .w32-dialog treeview { padding: 0; }
+.w32-dialog scrollbar.vertical slider { min-height: 4px; }
+.w32-dialog scrollbar.horizontal slider { min-width: 4px; }
 )";
 
 // A CSS class that gives a window's widgets a font; made once per face and size.
@@ -419,10 +421,15 @@ gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation
         gtk_widget_get_preferred_size(child, &minimum, nullptr); // GTK wants to be asked before it is told
         const int scale = ScaleOf(child);
         const RECT& r = control->rect;
+        const int width = std::max(1, static_cast<int>(r.right - r.left) / scale);
+        const int height = std::max(1, static_cast<int>(r.bottom - r.top) / scale);
+        // A check box or radio button below GTK's minimum would be squeezed into an invalid layout: it gets its
+        // minimum, centred on its rectangle's middle row.
+        const bool toggle = GTK_IS_TOGGLE_BUTTON(child);
         allocation->x = r.left / scale;
-        allocation->y = r.top / scale;
-        allocation->width = std::max(1, static_cast<int>(r.right - r.left) / scale);
-        allocation->height = std::max(1, static_cast<int>(r.bottom - r.top) / scale);
+        allocation->width = toggle ? std::max(width, minimum.width) : width;
+        allocation->height = toggle ? std::max(height, minimum.height) : height;
+        allocation->y = r.top / scale - (allocation->height - height) / 2;
         return TRUE;
     }
     return FALSE;
