@@ -237,6 +237,11 @@ TEST_F(EditCommands, FocusAndMapMoveSelectNothingAndMarkTheirMode)
     EXPECT_TRUE(Item(40015).checked);
     EXPECT_EQ(g_UndoDepth, 0);
 
+    ASSERT_TRUE(bench.PressToolbarButton(g_hToolbar, 40016)); // the toolbar's buttons are the same commands
+    Run();
+    EXPECT_EQ(g_Map.header.editMode, 1);
+    EXPECT_TRUE(Item(40016).checked);
+
     for (const UINT id : {40018u, 40019u, 40017u}) {
         Choose(id);
         EXPECT_EQ(g_App.dragConstraint, id - 40017);

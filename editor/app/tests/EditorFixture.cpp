@@ -1,15 +1,11 @@
 #include "EditorFixture.h"
 
 #include "CommandSteps.h"
-#include "MainTimers.h"
 #include "MainWindow.h"
+#include "Toolbar.h"
 #include "UndoRing.h"
 
 #include <cstring>
-
-// The header dialog's confirm sets the animation timer with the main window's timer procedure. The fixture's timers
-// tick nothing unless the program's own procedure is linked, which then takes the place of this one.
-__attribute__((weak)) void CALLBACK MainTimerProc(HWND, UINT, UINT_PTR, DWORD) {}
 
 namespace editortest {
 
@@ -130,9 +126,10 @@ void EditorFixture::CreateMainWindow()
     g_hMenu = GetMenu(g_hWndMain);
     ASSERT_NE(g_hMenu, nullptr);
 
-    const TBBUTTON buttons[] = {{0, 40015, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0}};
-    g_hToolbar = CreateToolbarEx(g_hWndMain, WS_CHILD | WS_VISIBLE | WS_BORDER | TBSTYLE_TOOLTIPS, 1124, 1,
-                                 g_hInstance, 115, buttons, 1, 16, 16, 16, 16, sizeof(TBBUTTON));
+    g_hToolbar = CreateToolbarEx(g_hWndMain, WS_CHILD | WS_VISIBLE | WS_BORDER | TBSTYLE_TOOLTIPS, Toolbar::kControlId,
+                                 Toolbar::kButtonCount, g_hInstance, Toolbar::kBitmap, g_ToolbarButtons,
+                                 Toolbar::kButtonCount, Toolbar::kImageSize, Toolbar::kImageSize, Toolbar::kImageSize,
+                                 Toolbar::kImageSize, sizeof(TBBUTTON));
     ASSERT_NE(g_hToolbar, nullptr);
     GetClientRect(g_hWndMain, &g_ClientRect);
     g_hStatusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | SBARS_SIZEGRIP, 0, 0, 0, 0, g_hWndMain,

@@ -1,11 +1,12 @@
 #pragma once
 // The editor as start-up leaves it, without WinMain, on the headless bench: the main window "DX8 Main Window"
-// (MainWndProc, menu 101) with its toolbar and four-part status bar, the rectangles and the view rectangle,
+// (MainWndProc, menu 101) with the program's toolbar and a four-part status bar, the rectangles and the view rectangle,
 // g_Map (a new map), the working copy, the undo ring and the copy buffer, and on request a device on the
 // recording Direct3D and the render thread over g_Map. The menu marks and grays are those of a new map. Everything
 // is released again, the globals included, so that tests follow each other.
 //
-// Link RecordingDevice.cpp (tsldx8/tests), embed menu 101 and the toolbar strip 115 into the test program.
+// Link RecordingDevice.cpp (tsldx8/tests); embed the program's resources (tessaly_embed_program), or at least menu
+// 101, into the test program.
 
 #include "Globals.h"
 
