@@ -117,8 +117,8 @@ TEST_F(Program, StartsWithItsWindowBarsDeviceOverlaysAndRenderThreadAndEndsWithN
     EXPECT_TRUE(bench.MessageBoxes().empty());
 }
 
-// The File > New that start-up posts leaves an empty map, its marks and grays. Enabled once File > New is built.
-TEST_F(Program, DISABLED_AfterThePostedNewTheMapIsEmptyWithItsMarksAndGrays)
+// The File > New that start-up posts leaves an empty map, its marks and grays.
+TEST_F(Program, AfterThePostedNewTheMapIsEmptyWithItsMarksAndGrays)
 {
     Then([&] {
         const w32::WindowView main = Main();
