@@ -117,8 +117,8 @@ TEST_F(Program, StartsWithItsWindowBarsDeviceOverlaysAndRenderThreadAndEndsWithN
     EXPECT_TRUE(bench.MessageBoxes().empty());
 }
 
-// The File > New that start-up posts leaves an empty map, its marks and grays. Enabled once File > New is built.
-TEST_F(Program, DISABLED_AfterThePostedNewTheMapIsEmptyWithItsMarksAndGrays)
+// The File > New that start-up posts leaves an empty map, its marks and grays.
+TEST_F(Program, AfterThePostedNewTheMapIsEmptyWithItsMarksAndGrays)
 {
     Then([&] {
         const w32::WindowView main = Main();
@@ -335,7 +335,9 @@ TEST_F(Program, AColourChosenReplacesRedGreenBlueKeepsAlphaAndCancelChangesNothi
         for (const auto& c : cases) {
             SCOPED_TRACE(c.id);
             uint8_t* rgba = g_Map.header.*c.colour;
+            g_App.TslDx8_Thread_Pause(); // the frame reads the colour
             rgba[0] = 10, rgba[1] = 20, rgba[2] = 30, rgba[3] = 40;
+            g_App.TslDx8_Thread_Resume();
             ++n;
             bench.ReplyToColourChooser(COLORREF(n | (n + 1) << 8 | (n + 2) << 16));
             Choose(c.id);

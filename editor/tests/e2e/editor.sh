@@ -4,6 +4,10 @@
 #       tools/run (with TSL_BUILD_DIR=<build folder>) shows the main window "Tessaly Version 2.01 [新規]": a client
 #       area of 800 x 600 under the menu bar, with the menu captions, the toolbar's pictures, the status bar and the
 #       axes of the edit cursor; another X client closing the window ends the program with 0
+#   editor.sh edit <Tessaly> <sample data folder>
+#       a copy of the sample map opened through File > 開く: a mouse drag turns the camera (the picture changes),
+#       Position > マップ移動 changes the status bar's texts, and the arrow keys then move the cursor (the texts
+#       change again)
 #   editor.sh no-display <Tessaly>
 #       without a display the program says so and ends with a non-zero status
 set -euo pipefail
@@ -38,6 +42,92 @@ fi
 if [[ -z ${TSL_INSIDE_XVFB:-} ]]; then
     export TSL_INSIDE_XVFB=1
     exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+
+if [[ $mode == edit ]]; then
+    editor=$(realpath "$2")
+    work=$(mktemp -d)
+    pid=
+    trap '[[ -n $pid ]] && kill "$pid" 2> /dev/null; rm -rf "$work"' EXIT
+    export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data GSETTINGS_BACKEND=memory
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$work/map"
+    cp -r "$3"/. "$work/map/"
+    (cd "$work/map" && GDK_BACKEND=x11 exec "$editor") > "$work/program.log" 2>&1 &
+    pid=$!
+
+    named() {   # named <title>: the editor's visible window with that title (xdotool cannot search Japanese names)
+        for _ in $(seq 200); do
+            for w in $(xdotool search --onlyvisible --pid "$pid" 2> /dev/null); do
+                [[ $(xdotool getwindowname "$w" 2> /dev/null) == "$1" ]] && echo "$w" && return 0
+            done
+            sleep 0.1
+        done
+        return 1
+    }
+    focus() { timeout 10 xdotool windowfocus --sync "$1" 2> /dev/null || fail "window $1 did not take the focus"; }
+    main=$(named "$title") || fail "the editor did not show '$title'"
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    menu=$((HEIGHT - 600))
+    menu_keys() {   # opens ファイル with the mouse, then walks the menus with keys
+        focus "$main"
+        xdotool mousemove --sync $((X + 400)) $((Y + 300)) mousemove --sync $((X + 20)) $((Y + 10)) click 1
+        xdotool key --delay 100 "$@"
+    }
+    shoot() { import -window root "$work/$1.png"; }
+    # differs <a> <b> <w>x<h>+<x>+<y> <pixels>: more than that many pixels differ in the window region
+    differs() {
+        local n
+        n=$(compare -metric AE -crop "$(region "$3" "$4" "$5" "$6")" "$work/$1.png" "$work/$2.png" null: 2>&1 || true)
+        n=${n%% *}
+        ((${n%.*} > $7))
+    }
+    region() { echo "${1}x${2}+$((X + $3))+$((Y + $4))"; }
+    # until_differs <before> <name> <w> <h> <x> <y> <pixels>: screenshots until the region differs from before
+    until_differs() {
+        for _ in $(seq 40); do
+            shoot "$2"
+            differs "$1" "$2" "$3" "$4" "$5" "$6" "$7" && return 0
+            sleep 0.25
+        done
+        return 1
+    }
+    status_bar() { echo 660 18 0 $((HEIGHT - 20)); }
+    view() { echo 800 480 0 $((menu + 40)); }
+
+    file=$work/map/TslSmpl.tsl
+    menu_keys Down Down Return # ファイル > 開く
+    chooser=$(named "Tessalyファイル読込") || fail "no open chooser came up"
+    focus "$chooser"
+    xdotool key ctrl+l
+    xdotool type --delay 30 "$file"
+    for _ in 1 2 3; do
+        xdotool key Return
+        sleep 1
+        [[ $(xdotool getwindowname "$main") == "Tessaly Version 2.01 [$file]" ]] && break
+    done
+    [[ $(xdotool getwindowname "$main") == "Tessaly Version 2.01 [$file]" ]] || fail "the map did not open"
+    sleep 1
+    shoot opened
+
+    # A drag in focus-move mode turns the camera: much of the picture changes (the cursor's blink changes little).
+    focus "$main"
+    xdotool mousemove --sync $((X + 400)) $((Y + menu + 300)) mousedown 1
+    for dx in 20 40 60 80 100 120; do xdotool mousemove --sync $((X + 400 + dx)) $((Y + menu + 300)); sleep 0.05; done
+    xdotool mouseup 1
+    until_differs opened dragged $(view) 20000 || fail "the drag did not turn the camera"
+
+    sleep 1
+    shoot before-mode
+    menu_keys Right Right Right Down Down Return # ポジション > マップ移動
+    until_differs before-mode map-move $(status_bar) 50 || fail "the edit mode's status texts did not show"
+
+    sleep 1
+    shoot before-keys
+    focus "$main"
+    xdotool key --delay 100 shift+Right shift+Up
+    until_differs before-keys moved $(status_bar) 50 || fail "the arrow keys did not move the cursor"
+    echo "ok: the sample map opened; the drag turned the camera, マップ移動 and the arrow keys changed the status bar"
+    exit 0
 fi
 
 root=$(realpath "$2")
