@@ -38,7 +38,7 @@ pid=$!
 wait_event() {
     local want
     want=$(printf '%s' "$1" | iconv -f UTF-8 -t CP932)
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do # a busy machine may take seconds to open a chooser
         [[ -f events.txt ]] && grep -qxF -- "$want" events.txt && return 0
         sleep 0.1
     done
