@@ -12,12 +12,13 @@ namespace d3d8 {
 namespace {
 
 constexpr int kMaxBufferSize = 16384;
-// A frame that is never presented is drawn out once it holds this many vertices, so memory stays bounded.
-constexpr size_t kMaxRecordedVertices = size_t{1} << 20;
+// The part of a frame being recorded goes to the GL thread once it holds this many vertices (or twice as many
+// indices): OpenGL draws it while the next is recorded.
+constexpr size_t kPartVertices = size_t{1} << 14;
+// Parts the GL thread may have before the device waits for the oldest, so that memory stays bounded however fast the
+// draws come.
+constexpr size_t kMaxHandedParts = 32;
 constexpr UINT kMaxPrimitives = 1u << 22;
-// Every fragment of a batch samples all of the batch's textures. A draw joins a batch only while the samples that
-// costs beyond a batch of its own stay below this many: about what one more batch costs on the software rasteriser.
-constexpr float kBatchBreakSamples = 8192.0f;
 
 D3DMATRIX Identity()
 {
@@ -80,13 +81,18 @@ HRESULT ResolvePresentParameters(const D3DPRESENT_PARAMETERS* params, HWND focus
 
 HRESULT DeviceImpl::Create(std::unique_ptr<GlContext> gl, const BufferSetup& setup, IDirect3DDevice8** device)
 {
-    DeviceImpl* created = new DeviceImpl(std::move(gl), setup);
-    bool ready;
-    {
-        std::lock_guard lock(created->core_->mutex);
-        ScopedCurrent current(*created->gl_);
-        ready = current.Ok() && created->renderer_.Create();
+    DeviceImpl* created = nullptr;
+    try {
+        created = new DeviceImpl(std::move(gl), setup);
+    } catch (const std::exception&) {   // no memory, or no thread
+        return D3DERR_NOTAVAILABLE;
     }
+    bool ready = false;
+    try {
+        created->gl_->Post([created, &ready] { ready = created->renderer_.Create(); });
+    } catch (const std::bad_alloc&) {
+    }
+    created->gl_->Finish();
     if (!ready) {
         created->Release();
         return D3DERR_NOTAVAILABLE;
@@ -95,7 +101,8 @@ HRESULT DeviceImpl::Create(std::unique_ptr<GlContext> gl, const BufferSetup& set
     return D3D_OK;
 }
 
-DeviceImpl::DeviceImpl(std::unique_ptr<GlContext> gl, const BufferSetup& setup) : gl_(std::move(gl)), buffers_(setup)
+DeviceImpl::DeviceImpl(std::unique_ptr<GlContext> gl, const BufferSetup& setup)
+    : gl_(std::make_unique<GlThread>(std::move(gl))), buffers_(setup)
 {
     ResetStates();
 }
@@ -105,13 +112,14 @@ DeviceImpl::~DeviceImpl()
     std::lock_guard lock(core_->mutex);
     DropFrame();
     if (texture_) texture_->Release();
-    {
-        ScopedCurrent current(*gl_);
-        if (current.Ok()) {
+    try {
+        gl_->Post([this] {
             renderer_.DeleteTextures(core_->garbage->Take());
             renderer_.Destroy();
-        }
+        });
+    } catch (const std::bad_alloc&) {   // the context frees what it holds when it goes
     }
+    TakeBack(true);
     core_->garbage->Close();   // the names of textures still alive die with the context
     gl_.reset();
 }
@@ -169,7 +177,7 @@ HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
     command.clearFlags = flags;
     command.clearColor = color;
     command.clearZ = z;
-    frame_.commands.push_back(std::move(command));
+    frame_->commands.push_back(std::move(command));
     return D3D_OK;
 }
 
@@ -227,39 +235,79 @@ HRESULT DeviceImpl::Present(const RECT* sourceRect, const RECT* destRect, HWND o
     return D3D_OK;
 }
 
+namespace {
+
+void Empty(Frame& frame)
+{
+    frame.commands.clear();
+    frame.vertices.clear();
+    frame.units.clear();
+    frame.records.clear();
+    frame.indices.clear();
+}
+
+}  // namespace
+
 void DeviceImpl::DropFrame()
 {
-    frame_.commands.clear();
-    frame_.vertices.clear();
-    frame_.units.clear();
-    frame_.records.clear();
-    frame_.indices.clear();
+    Empty(*frame_);
     worldRecord_ = screenRecord_ = -1;
+}
+
+void DeviceImpl::HandOff()
+{
+    TakeBack(false);
+    if (spare_.empty()) spare_.push_back(std::make_unique<Frame>());
+    handed_.reserve(handed_.size() + 1);
+    const Frame* part = frame_.get();
+    const BufferSetup buffers = buffers_;
+    const uint64_t ticket = gl_->Post([this, part, buffers] {
+        renderer_.DeleteTextures(core_->garbage->Take());
+        if (!renderer_.Draw(buffers.width, buffers.height, buffers.depth, *part)) drawFailed_ = true;
+    });
+    handed_.push_back(HandedPart{std::move(frame_), ticket});   // reserved: cannot throw
+    frame_ = std::move(spare_.back());
+    spare_.pop_back();
+    worldRecord_ = screenRecord_ = -1;
+}
+
+void DeviceImpl::TakeBack(bool finish)
+{
+    if (finish)
+        gl_->Finish();
+    else if (handed_.size() >= kMaxHandedParts)
+        gl_->WaitFor(handed_.front().ticket);
+    const uint64_t done = gl_->Done();
+    size_t taken = 0;
+    for (; taken < handed_.size() && handed_[taken].ticket <= done; ++taken) {
+        // Emptied here, not on the GL thread: the textures' texels are released under the device lock.
+        std::unique_ptr<Frame> frame = std::move(handed_[taken].frame);
+        Empty(*frame);
+        try {
+            spare_.push_back(std::move(frame));
+        } catch (const std::bad_alloc&) {   // freed instead
+        }
+    }
+    handed_.erase(handed_.begin(), handed_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 HRESULT DeviceImpl::PlayFrame(const RECT& read, std::vector<uint32_t>* pixels)
 {
     const int width = read.right - read.left, height = read.bottom - read.top;
-    if (pixels && width > 0 && height > 0) {
-        try {
-            pixels->resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-        } catch (const std::bad_alloc&) {
-            DropFrame();
-            return E_OUTOFMEMORY;
-        }
+    HRESULT result = D3D_OK;
+    try {
+        pixels->resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        HandOff();
+        gl_->Post([this, read, width, height, out = pixels->data()] {
+            if (!drawFailed_) renderer_.Read(read.left, read.top, width, height, out);
+        });
+    } catch (const std::bad_alloc&) {
+        DropFrame();
+        result = E_OUTOFMEMORY;
     }
-    bool drawn = false;
-    {
-        ScopedCurrent current(*gl_);
-        if (current.Ok()) {
-            renderer_.DeleteTextures(core_->garbage->Take());
-            drawn = renderer_.Draw(buffers_.width, buffers_.height, buffers_.depth, frame_);
-            if (drawn && pixels && width > 0 && height > 0)
-                renderer_.Read(read.left, read.top, width, height, pixels->data());
-        }
-    }
-    DropFrame();
-    return drawn ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+    TakeBack(true);
+    if (drawFailed_.exchange(false) && result == D3D_OK) result = D3DERR_DRIVERINTERNALERROR;
+    return result;
 }
 
 D3DMATRIX* DeviceImpl::TransformSlot(D3DTRANSFORMSTATETYPE state)
@@ -484,16 +532,16 @@ uint32_t DeviceImpl::DrawWord()
     }
     if (layout_.rhw) {
         if (screenRecord_ < 0) {
-            pipeline_.AppendScreenRecord(frame_.records);
-            screenRecord_ = static_cast<int64_t>(frame_.records.size()) - 1;
+            pipeline_.AppendScreenRecord(frame_->records);
+            screenRecord_ = static_cast<int64_t>(frame_->records.size()) - 1;
         }
         return static_cast<uint32_t>(screenRecord_) | DrawFlag::Screen;
     }
     const bool lit = renderStates_.lighting != FALSE;
     if (worldRecord_ < 0) {
-        const int64_t start = static_cast<int64_t>(frame_.records.size());
+        const int64_t start = static_cast<int64_t>(frame_->records.size());
         const VertexInputs inputs{&world_, lights_, kMaxLights, &material_, renderStates_.ambient, lit};
-        pipeline_.AppendWorldRecord(inputs, frame_.records);
+        pipeline_.AppendWorldRecord(inputs, frame_->records);
         worldRecord_ = start;
     }
     uint32_t word = static_cast<uint32_t>(worldRecord_);
@@ -509,20 +557,23 @@ template <typename VertexAt, typename IndexAt>
 HRESULT DeviceImpl::Record(const DrawSetup& setup, size_t vertexCount, VertexAt vertexAt, size_t indexCount,
                            IndexAt indexAt)
 {
-    if (!frame_.vertices.empty() && (frame_.indices.size() + indexCount > kMaxRecordedVertices ||
-                                     frame_.vertices.size() + vertexCount > kMaxRecordedVertices ||
-                                     frame_.records.size() + kMaxRecordTexels > renderer_.MaxRecordTexels())) {
-        const HRESULT result = PlayFrame(RECT{}, nullptr);
-        if (FAILED(result)) return result;
+    if (!frame_->vertices.empty() &&
+        (frame_->vertices.size() >= kPartVertices || frame_->indices.size() >= 2 * kPartVertices ||
+         frame_->records.size() + kMaxRecordTexels > renderer_.MaxRecordTexels())) {
+        try {
+            HandOff();
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
     }
-    const size_t base = frame_.vertices.size(), first = frame_.indices.size();
+    const size_t base = frame_->vertices.size(), first = frame_->indices.size();
     uint32_t draw = 0;
     try {
         draw = DrawWord();
-        frame_.vertices.resize(base + vertexCount);
-        frame_.indices.resize(first + indexCount);
+        frame_->vertices.resize(base + vertexCount);
+        frame_->indices.resize(first + indexCount);
     } catch (const std::bad_alloc&) {
-        frame_.vertices.resize(base);
+        frame_->vertices.resize(base);
         return E_OUTOFMEMORY;
     }
     const VertexBox box = BoxOf(layout_, vertexCount, vertexAt);
@@ -533,15 +584,15 @@ HRESULT DeviceImpl::Record(const DrawSetup& setup, size_t vertexCount, VertexAt 
     uint32_t unit = 0;
     try {
         static const std::shared_ptr<TextureData> none;
-        unit = Batch(frame_, setup, setup.textured ? texture_->Data() : none, first, indexCount, pixels);
+        unit = Batch(*frame_, setup, setup.textured ? texture_->Data() : none, first, indexCount, pixels);
     } catch (const std::bad_alloc&) {
-        frame_.vertices.resize(base);
-        frame_.indices.resize(first);
+        frame_->vertices.resize(base);
+        frame_->indices.resize(first);
         return E_OUTOFMEMORY;
     }
     const uint32_t stage = StageWord(CombinerCode(setup.color), CombinerCode(setup.alpha), unit);
-    CopyVertices(layout_, vertexCount, vertexAt, stage, draw, frame_.vertices.data() + base);
-    uint32_t* indices = frame_.indices.data() + first;
+    CopyVertices(layout_, vertexCount, vertexAt, stage, draw, frame_->vertices.data() + base);
+    uint32_t* indices = frame_->indices.data() + first;
     for (size_t i = 0; i < indexCount; ++i) indices[i] = static_cast<uint32_t>(base + indexAt(i));
     return D3D_OK;
 }

@@ -1,15 +1,17 @@
 #pragma once
 // IDirect3DDevice8: keeps every state on the CPU, records each draw as its vertices and the constants its vertex
-// work needs, merges draws that share the OpenGL state into batches, and hands the frame to OpenGL at Present,
-// whose vertex shader transforms and lights.
+// work needs, merges draws that share the OpenGL state into batches, and hands the frame to OpenGL, whose vertex
+// shader transforms and lights: in parts while the frame is recorded, so that OpenGL draws the first while the
+// application records the rest, and the last at Present, which waits for the pixels.
 
 #include "Batching.h"
-#include "GlContext.h"
 #include "GlRenderer.h"
+#include "GlThread.h"
 #include "RefCounted.h"
 #include "Texture.h"
 #include "VertexPipeline.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -67,8 +69,9 @@ private:
     DeviceImpl(std::unique_ptr<GlContext> gl, const BufferSetup& setup);
     ~DeviceImpl() override;
 
-    // The state calls run on the one thread the callers let use the device; what draws share with textures and
-    // OpenGL (the frame, the texels, the context) is touched only under core_->mutex.
+    // The state calls run on the one thread the callers let use the device; what draws share with textures (the
+    // frame, the texels) is touched only under core_->mutex. Every OpenGL call runs on gl_'s thread; the renderer
+    // and the parts of the frame handed to it belong to that thread until they are taken back.
     void ResetStates();
     DWORD* RenderStateSlot(D3DRENDERSTATETYPE state);
     DWORD* StageStateSlot(D3DTEXTURESTAGESTATETYPE state);
@@ -85,12 +88,24 @@ private:
     // The constants of transformed draws change from the next draw on.
     void WorldChanged() { worldRecord_ = -1; }
     void DropFrame();
-    // Draws what is recorded; reads rect (when not empty) into pixels. Leaves nothing recorded.
+    // Hands the part of the frame recorded so far to the GL thread and starts the next part. Throws
+    // std::bad_alloc, changing nothing.
+    void HandOff();
+    // Takes back the parts the GL thread has drawn, empty for reuse: all of them when finish is set, else at least
+    // the oldest while more than kMaxHandedParts are handed.
+    void TakeBack(bool finish);
+    // Draws what is recorded and reads rect into pixels. Leaves nothing recorded.
     HRESULT PlayFrame(const RECT& read, std::vector<uint32_t>* pixels);
 
+    struct HandedPart {
+        std::unique_ptr<Frame> frame;
+        uint64_t ticket;   // the GL thread's job that draws it
+    };
+
     std::shared_ptr<DeviceCore> core_ = std::make_shared<DeviceCore>();
-    std::unique_ptr<GlContext> gl_;
-    GlRenderer renderer_;
+    GlRenderer renderer_;   // on gl_'s thread
+    std::unique_ptr<GlThread> gl_;
+    std::atomic<bool> drawFailed_{false};   // OpenGL reported an error since the last Present
     BufferSetup buffers_;
 
     RenderStates renderStates_;
@@ -108,7 +123,9 @@ private:
     bool viewChanged_ = true;   // view, projection or back buffer changed since the pipeline last saw them
     int64_t worldRecord_ = -1;    // the record texel where the constants of transformed draws start; -1 none yet
     int64_t screenRecord_ = -1;   // the same for screen draws
-    Frame frame_;
+    std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();   // the part being recorded
+    std::vector<HandedPart> handed_;                            // parts on the GL thread, in order
+    std::vector<std::unique_ptr<Frame>> spare_;                 // taken back, empty
     // An indexed draw's vertices, each once, in the order first used, and its indices into them.
     std::vector<const uint8_t*> indexedVertices_;
     std::vector<uint32_t> indexedIndices_;

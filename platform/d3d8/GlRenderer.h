@@ -1,6 +1,6 @@
 #pragma once
 // Plays recorded frames back with OpenGL into an offscreen back buffer and reads pixels from it. Every method
-// runs with the context current (ScopedCurrent) under the device lock.
+// but the two maxima runs on the device's GL thread, which holds the context.
 
 #include "Frame.h"
 #include "GlContext.h"
@@ -21,8 +21,8 @@ public:
     // The most record texels one frame may hold.
     size_t MaxRecordTexels() const { return maxRecordTexels_; }
 
-    // Draws the frame into a back buffer of that size (made anew when the size or depth changes). False when
-    // OpenGL reports an error.
+    // Draws the frame, or a part of one, into a back buffer of that size (made anew when the size or depth
+    // changes). False when OpenGL reports an error.
     bool Draw(int width, int height, bool depth, const Frame& frame);
     // The pixels of a rectangle inside the back buffer, rows from the top, 0xAARRGGBB with alpha 0xFF.
     void Read(int x, int y, int width, int height, uint32_t* pixels);

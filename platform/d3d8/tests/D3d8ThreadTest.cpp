@@ -1,4 +1,5 @@
-// Two real threads on one device: one creates the device and loads textures, the other draws the frames.
+// Two real threads on one device: one creates the device and loads textures, the other draws the frames. And the
+// device's own OpenGL thread, which draws the first parts of a frame while the rest is recorded.
 
 #include "D3d8Fixture.h"
 
@@ -7,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace d3d8test;
 
@@ -164,6 +166,43 @@ TEST(D3d8Threads, TexturesPassBetweenThreadsWhileFramesAreDrawn)
     drawer.join();
     ASSERT_EQ(shown.size(), size_t{kTextures});
     for (int i = 0; i < kTextures; ++i) EXPECT_EQ(shown[i], colorOf(i)) << "frame " << i;
+}
+
+// Enough vertices that the device hands what it has recorded to its OpenGL thread before the frame ends; drawn
+// outside the buffer.
+void DrawManyHiddenTriangles(IDirect3DDevice8* device)
+{
+    static const std::vector<ScreenVertex> hidden(3 * 20000, ScreenVertex{-8, -8, 0, 1, 0xFFFFFFFF, 0, 0});
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 20000, hidden.data(), sizeof(ScreenVertex)), D3D_OK);
+}
+
+TEST(D3d8Threads, FramesDrawnInPartsKeepTheTexelsEachDrawSaw)
+{
+    FakeWindow window(32, 32);
+    Ref<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
+    Ref<IDirect3DDevice8> device = CreateRefDevice(d3d.p, window.Handle());
+    ASSERT_TRUE(device);
+    for (int frame = 0; frame < 4; ++frame) {
+        auto texture = SolidTexture(device.p, 0xFFFF0000);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        ASSERT_EQ(device->SetTexture(0, texture.p), D3D_OK);
+        DrawScreenRect(device.p, 0, 0, 16, 32, 0xFFFFFFFF);
+        DrawManyHiddenTriangles(device.p);
+        DrawManyHiddenTriangles(device.p);   // the left half is with OpenGL now, perhaps being uploaded
+        FillLevels(texture.p, [](UINT, UINT) { return 0xFF00FF00u; });
+        DrawScreenRect(device.p, 16, 0, 32, 16, 0xFFFFFFFF);
+        DrawManyHiddenTriangles(device.p);
+        DrawManyHiddenTriangles(device.p);
+        ASSERT_EQ(device->SetTexture(0, nullptr), D3D_OK);
+        texture.reset();   // the recorded draws, handed on or not, keep what they need
+        DrawScreenRect(device.p, 16, 16, 32, 32, 0xFF0000FF, 0.5f);
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(window.Pixel(8, 16), 0xFFFF0000u) << "frame " << frame;
+        EXPECT_EQ(window.Pixel(24, 8), 0xFF00FF00u) << "frame " << frame;
+        EXPECT_EQ(window.Pixel(24, 24), 0xFF0000FFu) << "frame " << frame;
+    }
 }
 
 }  // namespace
