@@ -134,7 +134,7 @@ void BM_D3d8Frame(benchmark::State& state)
     for (auto _ : state) frame();
     const double frames = static_cast<double>(state.iterations());
     state.counters["draw_ms"] = recording / frames;   // BeginScene to EndScene: state calls and draws
-    state.counters["end_ms"] = ending / frames;       // EndScene and Present: playback, read-back, window copy
+    state.counters["end_ms"] = ending / frames;       // EndScene and Present: the last part, read-back, window copy
     texture->Release();
     device->Release();
     d3d->Release();

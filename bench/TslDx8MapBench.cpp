@@ -3,8 +3,9 @@
 // textured quad the drawing defers, and a lit 12-triangle textured cube. Each iteration draws the field's frame and
 // then, on its own context, the limit: a plain OpenGL program that uploads the same triangles in world space, draws
 // them in one call with the camera's transform in its vertex shader, and reads the same pixels back. The iteration's
-// time is the field's frame; the counters split it into recording the draws (draw_ms) and the scene end that plays
-// them (end_ms), and give the limit's frame (plain_ms) and the ratio of the two.
+// time is the field's frame; the counters split it into recording the draws (draw_ms), while the device's OpenGL
+// thread draws the parts of the frame handed to it, and the scene end that waits for the rest (end_ms), and give the
+// limit's frame (plain_ms) and the ratio of the two.
 
 #include "BmpFile.h"
 #include "D3d8Window.h"
@@ -274,7 +275,7 @@ void BM_FieldFrame(benchmark::State& state)
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["draw_ms"] = recording / frames;   // Clear, BeginScene and the field's draws
-    state.counters["end_ms"] = ending / frames;       // EndScene and Present: playback, read-back, window copy
+    state.counters["end_ms"] = ending / frames;       // EndScene and Present: the last part, read-back, window copy
     state.counters["plain_ms"] = limit / frames;
     state.counters["ratio"] = field / limit;
     state.counters["deferred"] = f.r.sortBuf.count;
