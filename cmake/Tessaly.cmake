@@ -48,6 +48,11 @@ function(tsl_add_test name)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
+  # Any test may draw on the software device, whose OpenGL thread and rasteriser threads meet inside the driver in
+  # ways the thread sanitizer cannot follow: reports from inside the OpenGL libraries are not ours.
+  if(TSL_SANITIZE STREQUAL "thread" AND NOT T_ENVIRONMENT MATCHES "TSAN_OPTIONS")
+    list(APPEND T_ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/platform/d3d8/tests/tsan.supp")
+  endif()
   if(T_ENVIRONMENT)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
