@@ -8,6 +8,12 @@
 #       a copy of the sample map opened through File > 開く: a mouse drag turns the camera (the picture changes),
 #       Position > マップ移動 changes the status bar's texts, and the arrow keys then move the cursor (the texts
 #       change again)
+#   editor.sh files <Tessaly> <MapDump> <sample data folder>
+#       a copy of the sample map opened through File > 開く and saved with 名前を付けて保存 into another folder equals
+#       the source byte for byte; after File > 終了 and a new start with the same settings, the File menu's first
+#       recent entry opens the saved map. On it, in the map move mode, the cursor block cut (Del) and saved
+#       (上書き保存) is empty as the map library reads the file, every other block as before; Undo (Ctrl+Z) and another
+#       save give the original blocks again.
 #   editor.sh no-display <Tessaly>
 #       without a display the program says so and ends with a non-zero status
 set -euo pipefail
@@ -42,6 +48,90 @@ fi
 if [[ -z ${TSL_INSIDE_XVFB:-} ]]; then
     export TSL_INSIDE_XVFB=1
     exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+
+if [[ $mode == files ]]; then
+    editor=$(realpath "$2")
+    dump_tool=$(realpath "$3")
+    data=$(realpath "$4")
+    title="Tessaly Version 2.01"
+    work=$(mktemp -d)
+    pid=
+    trap '[[ -n $pid ]] && kill "$pid" 2> /dev/null; rm -rf "$work"' EXIT
+    export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data GSETTINGS_BACKEND=memory
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$work/map" "$work/saved"
+    cp -r "$data"/. "$work/map/"
+    # The map names its assets relative to its folder: the other folder holds them too, but not the map.
+    cp -r "$data"/. "$work/saved/"
+    rm "$work/saved/TslSmpl.tsl"
+    source "$(dirname "$0")/drive.sh"
+    fail() {
+        echo "FAIL: $*" >&2
+        import -window root "$work/failure.png" 2> /dev/null || true
+        [[ -f $work/program.log ]] && tail -n 30 "$work/program.log" | sed 's/^/program: /' >&2
+        keep=${TMPDIR:-/tmp}/tessaly-e2e-$mode
+        mkdir -p "$keep"
+        cp "$work"/*.png "$work"/*.txt "$keep"/ 2> /dev/null || true
+        echo "screenshots and dumps kept in $keep" >&2
+        exit 1
+    }
+    start_editor() {
+        (cd "$work/map" && GDK_BACKEND=x11 exec "$editor") >> "$work/program.log" 2>&1 &
+        pid=$!
+        main=$(window_named "$title [新規]") || fail "the editor did not show '$title [新規]'"
+        eval "$(xdotool getwindowgeometry --shell --prefix M_ "$main")"
+    }
+    source_map=$work/map/TslSmpl.tsl
+    saved=$work/saved/TslSmpl.tsl
+    "$dump_tool" "$source_map" > "$work/original.txt" || fail "the map library cannot read the sample map"
+
+    # Open, then Save As into another folder: the same bytes.
+    start_editor
+    menu Down Down Return # ファイル > 開く
+    choose "Tessalyファイル読込" "$source_map"
+    main_title "$source_map"
+    menu Down Down Down Down Return # ファイル > 名前を付けて保存 (上書き保存 is enabled after an Open)
+    choose "Tessalyファイル保存" "$saved"
+    main_title "$saved"
+    cmp "$source_map" "$saved" > "$work/cmp.txt" 2>&1 || fail "the saved map differs from the source: $(cat "$work/cmp.txt")"
+
+    # File > 終了 (the menu's last item), answered Yes since the map has a file; the editor ends with 0.
+    menu Up Return
+    answer "閉じる" Return
+    for _ in $(seq 200); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2> /dev/null && fail "the editor did not end after ファイル > 終了"
+    status=0
+    wait "$pid" || status=$?
+    pid=
+    [[ $status == 0 ]] || fail "the editor ended with $status"
+
+    # A new start: the recent list's first entry (File's fifth item; 上書き保存 is grayed on a new map, so keys skip
+    # it) is the saved map.
+    start_editor
+    menu Down Down Down Down Return
+    main_title "$saved"
+
+    # The cursor to block (2, 2), which holds objects: in the map move mode Shift with an arrow steps one block; the
+    # cursor first goes to the corner (0, 0), where the map's edge stops it.
+    block="block 2 2 "
+    grep -q "^$block" "$work/original.txt" || fail "the sample map's block (2, 2) holds no objects"
+    main_key m
+    main_key $(printf 'shift+Left shift+Down %.0s' $(seq 20)) shift+Right shift+Right shift+Up shift+Up
+    main_key Delete # 切り取り
+    file_written "$saved" menu Down Down Down Return # ファイル > 上書き保存
+    "$dump_tool" "$saved" > "$work/cut.txt" || fail "the map library cannot read the map saved after the cut"
+    grep -v "^$block" "$work/original.txt" > "$work/expected-cut.txt"
+    diff "$work/expected-cut.txt" "$work/cut.txt" > "$work/cut-diff.txt" ||
+        fail "after the cut the saved map is not the original without $block:"$'\n'"$(cat "$work/cut-diff.txt")"
+
+    main_key ctrl+z
+    file_written "$saved" menu Down Down Down Return
+    "$dump_tool" "$saved" > "$work/undone.txt" || fail "the map library cannot read the map saved after the undo"
+    diff "$work/original.txt" "$work/undone.txt" > "$work/undo-diff.txt" ||
+        fail "after the undo the saved map is not the original:"$'\n'"$(cat "$work/undo-diff.txt")"
+    echo "ok: Save As wrote the sample map byte for byte; after a restart its recent entry opened it; a cut block was"
+    echo "    saved empty and the undo brought it back, as the map library reads the file"
+    exit 0
 fi
 
 if [[ $mode == edit ]]; then
