@@ -50,27 +50,7 @@ fail() {
 
 # ---- Windows and controls ----
 
-# window_named <title> [<pid>]: the id of the program's visible window with that title, once there is one
-# (xdotool cannot search for Japanese names).
-window_named() {
-    local owner=${2:-$pid}
-    for _ in $(seq 200); do
-        for w in $(xdotool search --onlyvisible --pid "$owner" 2> /dev/null); do
-            [[ $(xdotool getwindowname "$w" 2> /dev/null) == "$1" ]] && echo "$w" && return 0
-        done
-        sleep 0.1
-    done
-    return 1
-}
-# gone <id> [<tenths of a second>]: waits until the window is no longer shown
-gone() {
-    for _ in $(seq "${2:-200}"); do
-        xdotool search --onlyvisible --pid "$pid" 2> /dev/null | grep -qx "$1" || return 0
-        sleep 0.1
-    done
-    return 1
-}
-focus() { timeout 10 xdotool windowfocus --sync "$1" 2> /dev/null || fail "window $1 did not take the focus"; }
+source "$(dirname "$0")/drive.sh"
 
 "$layout_tool" > "$work/layout.txt" 2> "$work/layout.log" || fail "DialogLayout failed"
 
@@ -107,50 +87,6 @@ start_editor() {
     pid=$!
     main=$(window_named "$title [新規]") || fail "the editor did not show '$title [新規]'"
     eval "$(xdotool getwindowgeometry --shell --prefix M_ "$main")"
-}
-# main_key <keys...>: keys to the main window
-main_key() {
-    focus "$main"
-    xdotool key --delay 80 "$@"
-}
-# menu <keys...>: opens ファイル with the mouse, then walks the menus with keys (Right moves to the next menu)
-menu() {
-    focus "$main"
-    xdotool mousemove --sync $((M_X + 400)) $((M_Y + 300)) mousemove --sync $((M_X + 20)) $((M_Y + 10)) click 1
-    xdotool key --delay 100 "$@"
-}
-# main_title <third>: waits until the main window's title is "Tessaly Version 2.01 [<third>]"
-main_title() {
-    for _ in $(seq 200); do
-        [[ $(xdotool getwindowname "$main" 2> /dev/null) == "$title [$1]" ]] && return 0
-        sleep 0.1
-    done
-    fail "the title is '$(xdotool getwindowname "$main")', not '$title [$1]'"
-}
-# answer <caption> <keys...>: a message box of the editor with that caption comes up; the keys answer it and it goes
-answer() {
-    local box
-    box=$(window_named "$1") || fail "no message box '$1' came up"
-    shift
-    import -window root "$work/box-$box.png"
-    focus "$box"
-    xdotool key "$@"
-    gone "$box" || fail "the message box stayed open"
-}
-# choose <title> <path>: the editor's file chooser with that title comes up; the path is typed into it (the open
-# chooser's location box, the save chooser's name box) and accepted
-choose() {
-    local chooser
-    chooser=$(window_named "$1") || fail "no file chooser '$1' came up"
-    focus "$chooser"
-    if [[ $1 == *保存 ]]; then xdotool key ctrl+a; else xdotool key ctrl+l; fi
-    xdotool type --delay 30 "$2"
-    # The first Enter may only take the path completion's proposal.
-    for _ in 1 2 3; do
-        xdotool key Return
-        gone "$chooser" 20 && return 0
-    done
-    fail "the file chooser stayed open"
 }
 # save_as <path>: File > 名前を付けて保存 of a map never saved (上書き保存 is grayed, so keys skip it) into path; waits
 # for the file

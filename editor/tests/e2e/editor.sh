@@ -23,12 +23,14 @@ title="Tessaly Version 2.01 [新規]"
 
 fail() {
     echo "FAIL: $*" >&2
+    [[ -n ${work:-} && -n ${DISPLAY:-} ]] && import -window root "$work/failure.png" 2> /dev/null || true
     [[ -f ${work:-}/program.log ]] && sed 's/^/program: /' "$work/program.log" >&2
     if [[ -n ${work:-} ]] && compgen -G "$work/*.png" > /dev/null; then
         keep=${TMPDIR:-/tmp}/tessaly-e2e-$mode
         mkdir -p "$keep"
         cp "$work"/*.png "$keep"/
-        echo "screenshots kept in $keep" >&2
+        cp "$work"/*.txt "$keep"/ 2> /dev/null || true
+        echo "screenshots and map dumps kept in $keep" >&2
     fi
     exit 1
 }
@@ -65,16 +67,6 @@ if [[ $mode == files ]]; then
     cp -r "$data"/. "$work/saved/"
     rm "$work/saved/TslSmpl.tsl"
     source "$(dirname "$0")/drive.sh"
-    fail() {
-        echo "FAIL: $*" >&2
-        import -window root "$work/failure.png" 2> /dev/null || true
-        [[ -f $work/program.log ]] && tail -n 30 "$work/program.log" | sed 's/^/program: /' >&2
-        keep=${TMPDIR:-/tmp}/tessaly-e2e-$mode
-        mkdir -p "$keep"
-        cp "$work"/*.png "$work"/*.txt "$keep"/ 2> /dev/null || true
-        echo "screenshots and dumps kept in $keep" >&2
-        exit 1
-    }
     start_editor() {
         (cd "$work/map" && GDK_BACKEND=x11 exec "$editor") >> "$work/program.log" 2>&1 &
         pid=$!
@@ -145,24 +137,11 @@ if [[ $mode == edit ]]; then
     (cd "$work/map" && GDK_BACKEND=x11 exec "$editor") > "$work/program.log" 2>&1 &
     pid=$!
 
-    named() {   # named <title>: the editor's visible window with that title (xdotool cannot search Japanese names)
-        for _ in $(seq 200); do
-            for w in $(xdotool search --onlyvisible --pid "$pid" 2> /dev/null); do
-                [[ $(xdotool getwindowname "$w" 2> /dev/null) == "$1" ]] && echo "$w" && return 0
-            done
-            sleep 0.1
-        done
-        return 1
-    }
-    focus() { timeout 10 xdotool windowfocus --sync "$1" 2> /dev/null || fail "window $1 did not take the focus"; }
-    main=$(named "$title") || fail "the editor did not show '$title'"
+    source "$(dirname "$0")/drive.sh"
+    main=$(window_named "$title") || fail "the editor did not show '$title'"
     eval "$(xdotool getwindowgeometry --shell "$main")"
-    menu=$((HEIGHT - 600))
-    menu_keys() {   # opens ファイル with the mouse, then walks the menus with keys
-        focus "$main"
-        xdotool mousemove --sync $((X + 400)) $((Y + 300)) mousemove --sync $((X + 20)) $((Y + 10)) click 1
-        xdotool key --delay 100 "$@"
-    }
+    M_X=$X M_Y=$Y title="Tessaly Version 2.01"
+    menu_height=$((HEIGHT - 600))
     shoot() { import -window root "$work/$1.png"; }
     # differs <a> <b> <w>x<h>+<x>+<y> <pixels>: more than that many pixels differ in the window region
     differs() {
@@ -182,33 +161,25 @@ if [[ $mode == edit ]]; then
         return 1
     }
     status_bar() { echo 660 18 0 $((HEIGHT - 20)); }
-    view() { echo 800 480 0 $((menu + 40)); }
+    view() { echo 800 480 0 $((menu_height + 40)); }
 
     file=$work/map/TslSmpl.tsl
-    menu_keys Down Down Return # ファイル > 開く
-    chooser=$(named "Tessalyファイル読込") || fail "no open chooser came up"
-    focus "$chooser"
-    xdotool key ctrl+l
-    xdotool type --delay 30 "$file"
-    for _ in 1 2 3; do
-        xdotool key Return
-        sleep 1
-        [[ $(xdotool getwindowname "$main") == "Tessaly Version 2.01 [$file]" ]] && break
-    done
-    [[ $(xdotool getwindowname "$main") == "Tessaly Version 2.01 [$file]" ]] || fail "the map did not open"
+    menu Down Down Return # ファイル > 開く
+    choose "Tessalyファイル読込" "$file"
+    main_title "$file"
     sleep 1
     shoot opened
 
     # A drag in focus-move mode turns the camera: much of the picture changes (the cursor's blink changes little).
     focus "$main"
-    xdotool mousemove --sync $((X + 400)) $((Y + menu + 300)) mousedown 1
-    for dx in 20 40 60 80 100 120; do xdotool mousemove --sync $((X + 400 + dx)) $((Y + menu + 300)); sleep 0.05; done
+    xdotool mousemove --sync $((X + 400)) $((Y + menu_height + 300)) mousedown 1
+    for dx in 20 40 60 80 100 120; do xdotool mousemove --sync $((X + 400 + dx)) $((Y + menu_height + 300)); sleep 0.05; done
     xdotool mouseup 1
     until_differs opened dragged $(view) 20000 || fail "the drag did not turn the camera"
 
     sleep 1
     shoot before-mode
-    menu_keys Right Right Right Down Down Return # ポジション > マップ移動
+    menu Right Right Right Down Down Return # ポジション > マップ移動
     until_differs before-mode map-move $(status_bar) 50 || fail "the edit mode's status texts did not show"
 
     sleep 1
