@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -63,8 +64,10 @@ void AcceptOpenedMap(HWND hwnd)
 {
     if (!AskVersion(g_WorkMap.header, "開く", "ファイルのバージョンが異なります。読み込みますか？")) return;
     if (!g_App.TslDx8_Map_Delete(&g_Map)) Warn(hwnd, g_App.errorText, "開く(TslDx8_Map_Delete)");
-    g_App.TslDx8_Map_Copy(&g_Map, &g_WorkMap); // an asset that fails again was shown already
-    g_Map.loaded = 1;                          // the map is whole; an asset that failed leaves its slot empty
+    // The working copy holds the map as read, with its assets: it is taken over whole rather than copied, so that
+    // no copy can fail (memory) after the current map is gone.
+    std::swap(g_Map, g_WorkMap);
+    g_Map.loaded = 1; // the map is whole; an asset that failed (shown already) leaves its slot empty
     g_App.TslDx8_Map_Delete(&g_WorkMap);
     std::memcpy(g_FilePath, g_OpenPath, sizeof g_FilePath);
     EnableMenuItems({Command::kSave});
