@@ -258,30 +258,41 @@ void ShowQuad(DialogControls& c, const TslTextureBody& q)
     ShowReals(c, BlockId::Diffuse, q.diffuse);
 }
 
+// A mesh's or a character's BLOCKING box, position, angle, scale and colours, which both bodies name alike.
+template <typename Body> void ShowPlaced(DialogControls& c, const Body& b)
+{
+    ShowInts(c, BlockId::Corner[0], b.blockingCentre);
+    ShowInts(c, BlockId::Corner[1], b.blockingSize);
+    ShowInts(c, BlockId::Offset, b.position);
+    ShowInts(c, BlockId::Angle, b.angle);
+    ShowReals(c, BlockId::Scale, b.scale);
+    ShowReals(c, BlockId::Ambient, b.ambient);
+    ShowReals(c, BlockId::Diffuse, b.diffuse);
+}
+
+template <typename Body> void ReadPlaced(const DialogControls& c, Body& b)
+{
+    ReadInts(c, BlockId::Corner[0], b.blockingCentre);
+    ReadInts(c, BlockId::Corner[1], b.blockingSize);
+    ReadInts(c, BlockId::Offset, b.position);
+    ReadInts(c, BlockId::Angle, b.angle);
+    ReadReals(c, BlockId::Scale, b.scale);
+    ReadReals(c, BlockId::Ambient, b.ambient);
+    ReadReals(c, BlockId::Diffuse, b.diffuse);
+}
+
 void ShowMesh(DialogControls& c, const TslMeshBody& m)
 {
     c.Select(BlockId::MeshList, m.meshNo);
     SetLabels(c, true);
-    ShowInts(c, BlockId::Corner[0], m.blockingCentre);
-    ShowInts(c, BlockId::Corner[1], m.blockingSize);
-    ShowInts(c, BlockId::Offset, m.position);
-    ShowInts(c, BlockId::Angle, m.angle);
-    ShowReals(c, BlockId::Scale, m.scale);
-    ShowReals(c, BlockId::Ambient, m.ambient);
-    ShowReals(c, BlockId::Diffuse, m.diffuse);
+    ShowPlaced(c, m);
 }
 
 void ShowChara(DialogControls& c, const TslDx8MapRecord& current, TslCharaBody& ch)
 {
     c.Select(BlockId::CharaList, ch.charaNo);
     SetLabels(c, true);
-    ShowInts(c, BlockId::Corner[0], ch.blockingCentre);
-    ShowInts(c, BlockId::Corner[1], ch.blockingSize);
-    ShowInts(c, BlockId::Offset, ch.position);
-    ShowInts(c, BlockId::Angle, ch.angle);
-    ShowReals(c, BlockId::Scale, ch.scale);
-    ShowReals(c, BlockId::Ambient, ch.ambient);
-    ShowReals(c, BlockId::Diffuse, ch.diffuse);
+    ShowPlaced(c, ch);
     ShowMotions(c, current, ch);
     c.SetText(BlockId::Slow, FormatInt(ch.slow));
 }
@@ -314,25 +325,13 @@ void ReadQuad(const DialogControls& c, uint32_t flags, TslTextureBody& q)
 void ReadMesh(const DialogControls& c, TslMeshBody& m)
 {
     m.meshNo = static_cast<int16_t>(c.Selection(BlockId::MeshList));
-    ReadInts(c, BlockId::Corner[0], m.blockingCentre);
-    ReadInts(c, BlockId::Corner[1], m.blockingSize);
-    ReadInts(c, BlockId::Offset, m.position);
-    ReadInts(c, BlockId::Angle, m.angle);
-    ReadReals(c, BlockId::Scale, m.scale);
-    ReadReals(c, BlockId::Ambient, m.ambient);
-    ReadReals(c, BlockId::Diffuse, m.diffuse);
+    ReadPlaced(c, m);
 }
 
 void ReadChara(const DialogControls& c, const TslDx8MapRecord& current, TslCharaBody& ch)
 {
     ch.charaNo = static_cast<int16_t>(c.Selection(BlockId::CharaList));
-    ReadInts(c, BlockId::Corner[0], ch.blockingCentre);
-    ReadInts(c, BlockId::Corner[1], ch.blockingSize);
-    ReadInts(c, BlockId::Offset, ch.position);
-    ReadInts(c, BlockId::Angle, ch.angle);
-    ReadReals(c, BlockId::Scale, ch.scale);
-    ReadReals(c, BlockId::Ambient, ch.ambient);
-    ReadReals(c, BlockId::Diffuse, ch.diffuse);
+    ReadPlaced(c, ch);
     const TslDx8CharaInstance* chara = LoadedChara(current, ch.charaNo);
     const int motion = c.Selection(BlockId::MotionList);
     if (motion >= 0 && motion < MotionCount(chara)) CopyMotionName(ch.motionName, chara->motions[motion]);
