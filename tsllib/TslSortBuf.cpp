@@ -67,15 +67,20 @@ int StartIndex(const TslSortBuf& sb, int n, int32_t key)
 
 void PlaceInOrder(TslSortBuf& sb, int n, int32_t key)
 {
-    for (int i = StartIndex(sb, n, key); i < n; ++i) {
-        if (sb.entries[sb.order[i]].key > key) continue;
-        const size_t moved = size_t(n - i) * sizeof(uint16_t);
-        std::memcpy(sb.scratch, sb.order + i, moved);
-        std::memcpy(sb.order + i + 1, sb.scratch, moved);
-        sb.order[i] = static_cast<uint16_t>(n);
-        return;
+    // Keys never rise along the order, so the first one not above the new key, from the guessed start on, is
+    // found by halving.
+    int lo = StartIndex(sb, n, key), hi = n;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (sb.entries[sb.order[mid]].key > key)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
-    sb.order[n] = static_cast<uint16_t>(n);
+    const size_t moved = size_t(n - lo) * sizeof(uint16_t);
+    std::memcpy(sb.scratch, sb.order + lo, moved);
+    std::memcpy(sb.order + lo + 1, sb.scratch, moved);
+    sb.order[lo] = static_cast<uint16_t>(n);
 }
 
 }  // namespace

@@ -151,6 +151,7 @@ void DeviceImpl::ResetStates()
     inScene_ = false;
     viewChanged_ = true;
     worldRecord_ = screenRecord_ = -1;
+    pipeline_.LightingChanged();
 }
 
 HRESULT DeviceImpl::Reset(D3DPRESENT_PARAMETERS* params)
@@ -346,7 +347,7 @@ HRESULT DeviceImpl::SetLight(DWORD index, const D3DLIGHT8* light)
     if (!(length > 0.0f) || !std::isfinite(length)) return D3DERR_INVALIDCALL;
     lights_[index].light = *light;
     lightSet_[index] = true;
-    if (lights_[index].enabled) WorldChanged();
+    if (lights_[index].enabled) LightingChanged();
     return D3D_OK;
 }
 
@@ -361,7 +362,7 @@ HRESULT DeviceImpl::LightEnable(DWORD index, BOOL enable)
         light.light.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
         lightSet_[index] = true;
     }
-    if (light.enabled != (enable != FALSE)) WorldChanged();
+    if (light.enabled != (enable != FALSE)) LightingChanged();
     light.enabled = enable != FALSE;
     return D3D_OK;
 }
@@ -371,7 +372,7 @@ HRESULT DeviceImpl::SetMaterial(const D3DMATERIAL8* material)
     if (!material) return D3DERR_INVALIDCALL;
     if (std::memcmp(&material_, material, sizeof material_) == 0) return D3D_OK;
     material_ = *material;
-    WorldChanged();
+    LightingChanged();
     return D3D_OK;
 }
 
@@ -418,7 +419,8 @@ HRESULT DeviceImpl::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     DWORD* slot = RenderStateSlot(state);
     if (!slot || !ValidRenderStateValue(state, value)) return D3DERR_INVALIDCALL;
-    if ((state == D3DRS_LIGHTING || state == D3DRS_AMBIENT) && *slot != value) WorldChanged();
+    if (state == D3DRS_AMBIENT && *slot != value) LightingChanged();
+    if (state == D3DRS_LIGHTING && *slot != value) WorldChanged();
     *slot = value;
     return D3D_OK;
 }

@@ -87,6 +87,12 @@ private:
     HRESULT Record(const DrawSetup& setup, size_t vertexCount, VertexAt vertexAt, size_t indexCount, IndexAt indexAt);
     // The constants of transformed draws change from the next draw on.
     void WorldChanged() { worldRecord_ = -1; }
+    // The same, and the lit draws' material, lights or ambient colour changed.
+    void LightingChanged()
+    {
+        pipeline_.LightingChanged();
+        WorldChanged();
+    }
     void DropFrame();
     // Hands the part of the frame recorded so far to the GL thread and starts the next part. Throws
     // std::bad_alloc, changing nothing.

@@ -80,6 +80,7 @@ bool ParseVertexFormat(DWORD fvf, VertexLayout* layout)
 
 void VertexPipeline::SetView(const D3DMATRIX& view, const D3DMATRIX& projection, int width, int height)
 {
+    lightTexelCount_ = 0;   // the lights' directions are kept in camera space
     width_ = width;
     height_ = height;
     Matrix projected, toOpenGl{};
@@ -120,6 +121,13 @@ void VertexPipeline::AppendWorldRecord(const VertexInputs& in, std::vector<Recor
     NormalMatrix(worldView, normalMatrix);
     for (int c = 0; c < 3; ++c) records.push_back({normalMatrix[0][c], normalMatrix[1][c], normalMatrix[2][c], 0.0f});
 
+    if (lightTexelCount_ == 0) MakeLightTexels(in);
+    records.insert(records.end(), lightTexels_, lightTexels_ + lightTexelCount_);
+}
+
+void VertexPipeline::MakeLightTexels(const VertexInputs& in)
+{
+    RecordTexel* out = lightTexels_;
     const D3DMATERIAL8& m = *in.material;
     const float ambient[3] = {Channel(in.ambient, 16), Channel(in.ambient, 8), Channel(in.ambient, 0)};
     float lightAmbient[3] = {0, 0, 0};
@@ -136,8 +144,8 @@ void VertexPipeline::AppendWorldRecord(const VertexInputs& in, std::vector<Recor
     const float emissive[3] = {m.Emissive.r, m.Emissive.g, m.Emissive.b};
     float base[3];
     for (int c = 0; c < 3; ++c) base[c] = emissive[c] + materialAmbient[c] * (ambient[c] + lightAmbient[c]);
-    records.push_back({base[0], base[1], base[2], static_cast<float>(lightCount)});
-    records.push_back({m.Diffuse.r, m.Diffuse.g, m.Diffuse.b, m.Diffuse.a});
+    *out++ = {base[0], base[1], base[2], static_cast<float>(lightCount)};
+    *out++ = {m.Diffuse.r, m.Diffuse.g, m.Diffuse.b, m.Diffuse.a};
     for (int i = 0; i < in.lightCount; ++i) {
         if (!in.lights[i].enabled) continue;
         const D3DLIGHT8& light = in.lights[i].light;
@@ -145,9 +153,10 @@ void VertexPipeline::AppendWorldRecord(const VertexInputs& in, std::vector<Recor
         float toLight[3];   // in camera space
         for (int c = 0; c < 3; ++c) toLight[c] = -(d.x * view_[0][c] + d.y * view_[1][c] + d.z * view_[2][c]);
         Normalize(toLight);
-        records.push_back({toLight[0], toLight[1], toLight[2], 0.0f});
-        records.push_back({light.Diffuse.r, light.Diffuse.g, light.Diffuse.b, 0.0f});
+        *out++ = {toLight[0], toLight[1], toLight[2], 0.0f};
+        *out++ = {light.Diffuse.r, light.Diffuse.g, light.Diffuse.b, 0.0f};
     }
+    lightTexelCount_ = static_cast<size_t>(out - lightTexels_);
 }
 
 }  // namespace d3d8

@@ -66,14 +66,22 @@ public:
     // Appends the constants of transformed draws with these inputs: lit ones when in.lighting. Throws
     // std::bad_alloc.
     void AppendWorldRecord(const VertexInputs& in, std::vector<RecordTexel>& records);
+    // The material, the lights or the ambient colour changed: the lit constants that do not depend on the world
+    // transform are made again for the next lit draw.
+    void LightingChanged() { lightTexelCount_ = 0; }
     // The last transformed draw's transform into OpenGL's clip space (row vectors).
     const float (&Clip() const)[4][4] { return clip_; }
 
 private:
+    void MakeLightTexels(const VertexInputs& in);
+
     float view_[4][4];
     float viewProjection_[4][4];   // with OpenGL's conventions folded in
     float clip_[4][4];
     int width_ = 1, height_ = 1;
+    // Texels 7.. of lit draws (base colour, diffuse, lights), kept while view and lighting stay; 0 none.
+    RecordTexel lightTexels_[kMaxRecordTexels - 7];
+    size_t lightTexelCount_ = 0;
 };
 
 // The box around the positions of count vertices of that layout, the i-th at vertexAt(i).

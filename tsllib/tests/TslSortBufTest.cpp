@@ -58,6 +58,36 @@ TEST(TslSortBuf, OrdersFarthestFirstAndPlacesEqualKeysByTheGuessedStart)
     }
 }
 
+TEST(TslSortBuf, ManyKeysWithTiesLandWhereTheStepwiseSearchFromTheGuessPutsThem)
+{
+    // The model: the guessed start, then one entry at a time to the first key not above the new one.
+    const auto modelInsert = [](std::vector<int32_t>& keys, std::vector<int>& order, int32_t key) {
+        const int n = static_cast<int>(order.size());
+        const auto keyAt = [&](int i) { return keys[order[i]]; };
+        int start = 0;
+        if (n > 4) {
+            const int h = n >> 1, q = n >> 2;
+            start = keyAt(h) < key ? (keyAt(q) < key ? 0 : q) : (keyAt(h + q) < key ? h : h + q);
+        }
+        int i = start;
+        while (i < n && keyAt(i) > key) ++i;
+        keys.push_back(key);
+        order.insert(order.begin() + i, n);
+    };
+    SortBuf buf(3000);
+    TslBlockObject obj = fixture::MessageObject("m");
+    std::vector<int32_t> keys;
+    std::vector<int> order;
+    uint32_t seed = 12345;
+    for (int k = 0; k < 3000; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        const int16_t x = static_cast<int16_t>((seed >> 16) % 40);   // 40 keys: long runs of ties
+        ASSERT_TRUE(Tsl_Func_SortBuf_Insert(&buf.sb, AtOrigin, &obj, {x, 0, 0}));
+        modelInsert(keys, order, int32_t{x} * x);
+    }
+    EXPECT_EQ(buf.Order(), order);
+}
+
 TEST(TslSortBuf, RefusesWhenFullAndAcceptsAgainAfterCrear)
 {
     SortBuf buf(2);
