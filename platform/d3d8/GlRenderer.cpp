@@ -15,8 +15,8 @@ layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;   // screen vertices: rhw in x
 layout(location = 2) in vec4 diffuse;
 layout(location = 3) in vec2 texCoord;
-layout(location = 4) in uint stage;
-layout(location = 5) in uint draw;
+layout(location = 4) in uvec2 words;   // the stage word and the draw word, fetched as one
+uint draw;
 uniform samplerBuffer records;
 out vec4 vDiffuse;
 out vec2 vTexCoord;
@@ -48,9 +48,10 @@ vec4 Light(int at)
 
 void main()
 {
+    draw = words.y;
     int at = int(draw & 0x0FFFFFFFu);
     vTexCoord = texCoord;
-    vStage = stage;
+    vStage = words.x;
     if ((draw & Screen) != 0u) {
         // Pixel (i, j) is sampled at (i, j) in Direct3D and at (i + 0.5, j + 0.5) in OpenGL.
         vec2 scale = Record(at).xy;
@@ -210,9 +211,8 @@ bool GlRenderer::Create()
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, texCoord)));
     glEnableVertexAttribArray(4);
-    glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, stride, at(offsetof(GpuVertex, stage)));
-    glEnableVertexAttribArray(5);
-    glVertexAttribIPointer(5, 1, GL_UNSIGNED_INT, stride, at(offsetof(GpuVertex, draw)));
+    static_assert(offsetof(GpuVertex, draw) == offsetof(GpuVertex, stage) + 4);
+    glVertexAttribIPointer(4, 2, GL_UNSIGNED_INT, stride, at(offsetof(GpuVertex, stage)));
 
     // The draws' constants: a buffer texture on the unit after the batches' textures.
     glGenBuffers(1, &recordBuffer_);
