@@ -19,6 +19,14 @@ inline double NowMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// Milliseconds of processor time the whole process (every thread) has used.
+inline double ProcessCpuMs()
+{
+    timespec used;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
+}
+
 // Adds the smallest and largest value over the repetitions to the mean, median and deviation that
 // --benchmark_repetitions reports.
 inline benchmark::internal::Benchmark* WithSpread(benchmark::internal::Benchmark* b)

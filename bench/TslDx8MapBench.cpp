@@ -257,27 +257,32 @@ void BM_FieldFrame(benchmark::State& state)
     f.r.TslDx8_Map_Draw(&f.doc);
     f.r.TslDx8_Scene_End();
     plain.Draw();
-    double recording = 0, ending = 0, field = 0, limit = 0;
+    double recording = 0, ending = 0, field = 0, limit = 0, fieldCpu = 0, limitCpu = 0;
     for (auto _ : state) {
-        const double start = bench::NowMs();
+        const double start = bench::NowMs(), startCpu = bench::ProcessCpuMs();
         f.Begin();
         f.r.TslDx8_Map_Draw(&f.doc);
         const double drawn = bench::NowMs();
         if (!f.r.TslDx8_Scene_End()) return state.SkipWithError("present failed");
-        const double ended = bench::NowMs();
+        const double ended = bench::NowMs(), endedCpu = bench::ProcessCpuMs();
         plain.Draw();
-        const double plainEnded = bench::NowMs();
+        const double plainEnded = bench::NowMs(), plainEndedCpu = bench::ProcessCpuMs();
         state.SetIterationTime((ended - start) / 1e3);
         recording += drawn - start;
         ending += ended - drawn;
         field += ended - start;
         limit += plainEnded - ended;
+        fieldCpu += endedCpu - startCpu;
+        limitCpu += plainEndedCpu - endedCpu;
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["draw_ms"] = recording / frames;   // Clear, BeginScene and the field's draws
     state.counters["end_ms"] = ending / frames;       // EndScene and Present: the last part, read-back, window copy
     state.counters["plain_ms"] = limit / frames;
     state.counters["ratio"] = field / limit;
+    // Processor time of every thread (recording, the OpenGL thread, the rasteriser's): the work each frame costs.
+    state.counters["cpu_ms"] = fieldCpu / frames;
+    state.counters["plain_cpu_ms"] = limitCpu / frames;
     state.counters["deferred"] = f.r.sortBuf.count;
     state.counters["triangles"] = static_cast<double>(plain.Triangles());
 }
