@@ -1,8 +1,8 @@
 // One frame of 5,000 textured 16 x 16 quads at 800 x 600 (one 64 x 64 texture, alpha blending, depth test), from
 // Clear to Present with the copy into the window surface, each quad its own DrawPrimitiveUP with its own world
-// transform; the time to record the draws is reported apart from the scene end that plays them. Against the limit:
-// a plain OpenGL program on the same kind of context that uploads the same triangles, draws them in one call and
-// reads the same pixels back.
+// transform; the time to record the draws is reported apart from the scene end that plays them. Against the limit,
+// run after each of our frames so that both see the same machine load: a plain OpenGL program on the same kind of
+// context that uploads the same triangles, draws them in one call and reads the same pixels back.
 
 #include "D3d8Window.h"
 #include "Interleave.h"
@@ -79,16 +79,103 @@ void QuadVertices(D3DCOLOR color, TexturedVertex (&v)[6])
     for (int i = 0; i < 6; ++i) v[i] = corners[order[i]];
 }
 
+// The limit ------------------------------------------------------------------------------------------------------
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 position;
+layout(location = 1) in vec4 color;
+layout(location = 2) in vec2 texCoord;
+out vec4 vColor;
+out vec2 vTexCoord;
+void main() { gl_Position = position; vColor = color; vTexCoord = texCoord; }
+)";
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vTexCoord;
+uniform sampler2D image;
+out vec4 fragColor;
+void main() { fragColor = texture(image, vTexCoord) * vColor; }
+)";
+
+struct GlVertex {
+    float x, y, z, w;
+    uint32_t color;
+    float u, v;
+};
+
+// The plain program's frame, set up on construction; its context stays current on this thread.
+class PlainFrame {
+public:
+    PlainFrame() : gl_(kWidth, kHeight)
+    {
+        if (!gl_.Ok() || !gl_.Program(kVertexShader, kFragmentShader)) return;
+        const std::vector<uint32_t> texels = TextureTexels();
+        gl_.Texture(kTextureSize, kTextureSize, texels.data());
+        // The same triangles, already in clip space.
+        for (const Placement& p : Placements()) {
+            TexturedVertex v[6];
+            QuadVertices(p.color, v);
+            for (const TexturedVertex& q : v)
+                vertices_.push_back({(p.x + q.x) * 2.0f / kWidth - 1.0f, (p.y + q.y) * 2.0f / kHeight - 1.0f,
+                                     2.0f * p.z - 1.0f, 1.0f, q.color, q.u, q.v});
+        }
+        glGenVertexArrays(1, &vertexArray_);
+        glBindVertexArray(vertexArray_);
+        glGenBuffers(1, &buffer_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlVertex), reinterpret_cast<void*>(16));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(20));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        ready_ = glGetError() == GL_NO_ERROR;
+    }
+    ~PlainFrame()
+    {
+        glDeleteBuffers(1, &buffer_);
+        glDeleteVertexArrays(1, &vertexArray_);
+    }
+    bool Ready() const { return ready_; }
+
+    void Draw()
+    {
+        glClearColor(0.125f, 0.25f, 0.375f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GlVertex)), vertices_.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+        gl_.Read(pixels_);
+        benchmark::DoNotOptimize(pixels_.data());
+    }
+
+private:
+    bench::PlainGl gl_;
+    std::vector<GlVertex> vertices_;
+    std::vector<uint32_t> pixels_;
+    GLuint vertexArray_ = 0, buffer_ = 0;
+    bool ready_ = false;
+};
+
+// The frames -------------------------------------------------------------------------------------------------------
+
 void BM_D3d8Frame(benchmark::State& state)
 {
+    PlainFrame plain;
+    if (!plain.Ready()) return state.SkipWithError("no plain OpenGL context");
     d3d8test::FakeWindow window(kWidth, kHeight);
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS params = d3d8test::WindowedParams();
     IDirect3DDevice8* device = nullptr;
     if (!d3d || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_REF, window.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                          &params, &device))) {
-        state.SkipWithError("no device");
-        return;
+        if (d3d) d3d->Release();
+        return state.SkipWithError("no device");
     }
     IDirect3DTexture8* texture = nullptr;
     device->CreateTexture(kTextureSize, kTextureSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
@@ -129,91 +216,33 @@ void BM_D3d8Frame(benchmark::State& state)
         recording += recorded - start;
         ending += bench::NowMs() - recorded;
     };
-    frame();   // compiles the shaders outside the timing
+    frame();   // both compile their shaders outside the timing
+    plain.Draw();
     recording = ending = 0;
-    for (auto _ : state) frame();
+    double ours = 0, limit = 0;
+    for (auto _ : state) {
+        const double start = bench::NowMs();
+        frame();
+        const double ended = bench::NowMs();
+        plain.Draw();
+        const double plainEnded = bench::NowMs();
+        state.SetIterationTime((ended - start) / 1e3);
+        ours += ended - start;
+        limit += plainEnded - ended;
+    }
     const double frames = static_cast<double>(state.iterations());
     state.counters["draw_ms"] = recording / frames;   // BeginScene to EndScene: state calls and draws
     state.counters["end_ms"] = ending / frames;       // EndScene and Present: the last part, read-back, window copy
+    state.counters["plain_ms"] = limit / frames;
+    state.counters["ratio"] = ours / limit;
     texture->Release();
     device->Release();
     d3d->Release();
 }
-BENCHMARK(BM_D3d8Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The limit ------------------------------------------------------------------------------------------------------
-
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec4 position;
-layout(location = 1) in vec4 color;
-layout(location = 2) in vec2 texCoord;
-out vec4 vColor;
-out vec2 vTexCoord;
-void main() { gl_Position = position; vColor = color; vTexCoord = texCoord; }
-)";
-const char* const kFragmentShader = R"(#version 330 core
-in vec4 vColor;
-in vec2 vTexCoord;
-uniform sampler2D image;
-out vec4 fragColor;
-void main() { fragColor = texture(image, vTexCoord) * vColor; }
-)";
-
-struct GlVertex {
-    float x, y, z, w;
-    uint32_t color;
-    float u, v;
-};
-
-void BM_OpenGlLimit(benchmark::State& state)
-{
-    bench::PlainGl gl(kWidth, kHeight);
-    if (!gl.Ok() || !gl.Program(kVertexShader, kFragmentShader)) return state.SkipWithError("no context");
-    const std::vector<uint32_t> texels = TextureTexels();
-    gl.Texture(kTextureSize, kTextureSize, texels.data());
-
-    // The same triangles, already in clip space.
-    std::vector<GlVertex> vertices;
-    for (const Placement& p : Placements()) {
-        TexturedVertex v[6];
-        QuadVertices(p.color, v);
-        for (const TexturedVertex& q : v)
-            vertices.push_back({(p.x + q.x) * 2.0f / kWidth - 1.0f, (p.y + q.y) * 2.0f / kHeight - 1.0f,
-                                2.0f * p.z - 1.0f, 1.0f, q.color, q.u, q.v});
-    }
-    GLuint vertexArray, buffer;
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlVertex), reinterpret_cast<void*>(16));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(20));
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-
-    std::vector<uint32_t> pixels;
-    const auto frame = [&] {
-        glClearColor(0.125f, 0.25f, 0.375f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GlVertex)), vertices.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-        gl.Read(pixels);
-        benchmark::DoNotOptimize(pixels.data());
-    };
-    frame();   // compiles the shaders outside the timing
-    for (auto _ : state) frame();
-    glDeleteBuffers(1, &buffer);
-    glDeleteVertexArrays(1, &vertexArray);
-}
-BENCHMARK(BM_OpenGlLimit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_D3d8Frame)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench::WithSpread(b); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 
