@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end runs of the editor on a private X server (xvfb-run -a, so parallel runs do not meet):
-#   editor.sh show <repository> <build folder>
+#   editor.sh show <repository> <build folder> <CloseRequest>
 #       tools/run (with TSL_BUILD_DIR=<build folder>) shows the main window "Tessaly Version 2.01 [新規]": a client
 #       area of 800 x 600 under the menu bar, with the menu captions, the toolbar's pictures, the status bar and the
-#       axes of the edit cursor; another X client closing the window ends the program with 0
+#       axes of the edit cursor; closing the window as a window manager does ends the program with 0
 #   editor.sh edit <Tessaly> <sample data folder>
 #       a copy of the sample map opened through File > 開く: a mouse drag turns the camera (the picture changes),
 #       Position > マップ移動 changes the status bar's texts, and the arrow keys then move the cursor (the texts
@@ -193,6 +193,7 @@ fi
 
 root=$(realpath "$2")
 builds=$(realpath "$3")
+close_request=$(realpath "$4")
 work=$(mktemp -d)
 pid=
 cleanup() {
@@ -247,7 +248,8 @@ awk -v m="$status" 'BEGIN { exit !(m > 0.6) }' || fail "no status bar at the bot
 view=$(convert "$shot" -crop "$(region 200 100 600 $((menu + 440)))" +repage -colorspace gray -format "%[fx:mean]" info:)
 awk -v m="$view" 'BEGIN { exit !(m < 0.05) }' || fail "the view is not the black background (mean $view)"
 
-xdotool windowclose "$wid"
+# The window manager's close button: a WM_DELETE_WINDOW request (no window manager runs here).
+"$close_request" "$wid" || fail "the close request could not be sent"
 for _ in $(seq 100); do
     kill -0 "$pid" 2> /dev/null || break
     sleep 0.1
