@@ -5,6 +5,7 @@
 //   TopWindows.cpp   top-level windows: surface, sizing, frame, pointer, and their child views
 //   MenuBar.cpp      a window's menu bar, and F1 in its menus
 //   Prompts.cpp      message boxes, the file choosers and the colour chooser
+//   PaintErrors.cpp  paints of a window another X client destroyed do not end the program
 //   *View.cpp        one file per control kind: the widget that presents it
 //
 // Client sizes and child rectangles are device pixels: a window whose client area is 800 x 600 shows its surface

@@ -5,6 +5,7 @@
 // Sections: creation and showing | child controls | capture | sizing | signal handlers
 
 #include "Gtk.h"
+#include "PaintErrors.h"
 
 #include "WindowSurface.h"
 
@@ -98,6 +99,7 @@ TopWindow* GtkBackend::Create(const WindowView& view)
     tw->hwnd = view.hwnd;
     tw->dialog = view.dialog;
     tw->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    IgnorePaintErrors(tw->window); // another client may destroy it mid-paint: the program shows it anew or closes
     tw->column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     tw->overlay = gtk_overlay_new();
     tw->area = gtk_drawing_area_new();
