@@ -252,8 +252,10 @@ TEST_F(EditCommands, FocusAndMapMoveSelectNothingAndMarkTheirMode)
 TEST_F(EditCommands, LinkEditCyclesTheCornerAndEntersWithTheLastOne)
 {
     Load(TestMap());
-    g_App.selObject = 1;
-    g_App.selCorner = 2;
+    WhilePaused([] {
+        g_App.selObject = 1;
+        g_App.selCorner = 2;
+    });
     Key('L'); // from focus move: the corner stays
     EXPECT_EQ(g_Map.header.editMode, 2);
     EXPECT_EQ(g_App.selObject, 0);
@@ -300,8 +302,10 @@ TEST_F(EditCommands, OffsetAndAngleEditStepThroughEveryObjectOfTheBlock)
 TEST_F(EditCommands, TransformEditStepsThroughTheQuadsCornersThenEachMesh)
 {
     Load(TestMap(4));
-    g_App.selObject = 0;
-    g_App.selCorner = 0;
+    WhilePaused([] {
+        g_App.selObject = 0;
+        g_App.selCorner = 0;
+    });
     std::vector<std::pair<int, int>> visited; // object, corner
     for (int i = 0; i < 6; ++i) {
         Choose(40047);
@@ -329,9 +333,7 @@ TEST_F(EditCommands, ColourAveragingIsOneUndoStep)
     MapBuilder map = TestMap();
     map.Add(0, 1, fixture::FloorQuad(0));
     Load(map);
-    g_App.TslDx8_Thread_Pause();
-    g_Map.grid[1][0].objects[0].texture.diffuse[0] = 0.5;
-    g_App.TslDx8_Thread_Resume();
+    WhilePaused([] { g_Map.grid[1][0].objects[0].texture.diffuse[0] = 0.5; });
     Key('C');
     EXPECT_DOUBLE_EQ(Cell(1, 1).objects[0].texture.diffuse[0], 0.25); // (1, 1)'s neighbours (0, 0) and (0, 1)
     EXPECT_EQ(g_UndoDepth, 1);

@@ -52,15 +52,15 @@ void EditorFixture::SetUp()
     RefreshCamera();
     g_Map.loaded = 1;
     g_App.threadMap = &g_Map;
-    if (options_.renderThread) StartRenderThread();
 
-    // As File > New leaves it.
+    // As File > New leaves it, set before the render thread starts to read g_Map.
     CheckViewObjectMenu(g_Map.header.displayFlags);
     ResetUndoHistory();
     SetEditMode(0);
     SetMouseMode(0);
     GrayMenuItems({Command::kSave});
     ResetRanges();
+    if (options_.renderThread) StartRenderThread();
     Run();
 }
 
@@ -146,6 +146,7 @@ void EditorFixture::CreateMainWindow()
 
 void EditorFixture::StartRenderThread()
 {
+    g_App.redrawRequest = 1; // a first frame at once, as the program's timers ask for one: the thread reads g_Map
     g_hRenderThread = CreateThread(nullptr, 0, RenderThreadProc, g_hWndMain, 0, nullptr);
     ASSERT_NE(g_hRenderThread, nullptr);
     g_App.TslDx8_Thread_WaitStarted();
@@ -183,6 +184,13 @@ void EditorFixture::Key(UINT key, bool shift, bool ctrl)
     if (ctrl) bench.KeyUp(VK_CONTROL);
     if (shift) bench.KeyUp(VK_SHIFT);
     Run();
+}
+
+void EditorFixture::WhilePaused(const std::function<void()>& change)
+{
+    g_App.TslDx8_Thread_Pause();
+    change();
+    g_App.TslDx8_Thread_Resume();
 }
 
 void EditorFixture::KeepCommands(bool on)

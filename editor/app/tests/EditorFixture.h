@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ class EditorFixture : public ::testing::Test {
     void Key(UINT key, bool shift = false, bool ctrl = false);
     // Runs the queue as the message loop would.
     void Run() { bench.DispatchPending(); }
+    // Runs change with the render thread paused: for state the thread reads that a test sets directly.
+    void WhilePaused(const std::function<void()>& change);
 
     // While on, WM_COMMAND and WM_CLOSE of the main window are kept in kept instead of reaching MainWndProc.
     void KeepCommands(bool on);

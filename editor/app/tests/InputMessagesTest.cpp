@@ -271,13 +271,13 @@ TEST_F(WindowMessages, SizingMovesTheBarsAndThePictureAndResetsTheDeviceUnlessMi
 
 TEST_F(WindowMessages, AFailedResetLeavesViewAndProjectionAlone)
 {
-    log.failing.insert("Reset");
+    WhilePaused([&] { log.failing.insert("Reset"); });
     ClearDeviceCalls();
     SendMessageA(g_hWndMain, WM_EXITSIZEMOVE, 0, 0);
     const std::vector<std::string> calls = DeviceCalls();
     EXPECT_EQ(Resets(calls), 1u);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Transform PROJECTION"), 0);
-    log.failing.clear();
+    WhilePaused([&] { log.failing.clear(); });
     ClearDeviceCalls();
     SendMessageA(g_hWndMain, WM_EXITSIZEMOVE, 0, 0);
     const std::vector<std::string> again = DeviceCalls();

@@ -155,14 +155,16 @@ TEST_F(UndoRing, ASnapshotNeedsNoCurrentFolder)
 TEST_F(UndoRing, APushPausesOnlyARunningRenderThread)
 {
     g_App.threadMap = &g_Map;
+    Mark(0); // before the thread reads g_Map
     const HANDLE thread = CreateThread(nullptr, 0, RenderThreadProc, nullptr, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     g_App.TslDx8_Thread_WaitStarted();
 
-    Mark(0);
     ResetUndoHistory();
     EXPECT_FALSE(g_App.TslDx8_Thread_IsPaused());
+    g_App.TslDx8_Thread_Pause();
     Mark(1);
+    g_App.TslDx8_Thread_Resume();
     PushUndoSnapshot(); // pauses and resumes the running thread itself
     EXPECT_FALSE(g_App.TslDx8_Thread_IsPaused());
 
