@@ -54,7 +54,8 @@ MrlSmpl.mrl,TslSmpl.tsl.bak|has no TslSmpl.tsl.
 EOF
 
 run sample "$work/caller/none"
-((status != 0)) && grep -qF "no folder $work/caller/none" "$work/err" || fail "a missing folder: $(cat "$work/err")"
+((status != 0)) || fail "a missing folder was accepted"
+grep -qF "no folder $work/caller/none" "$work/err" || fail "a missing folder: $(cat "$work/err")"
 [[ ! -e $work/cmake.log && ! -e $work/started ]] || fail "a missing folder: something was built or started"
 
 # A relative folder, with names as another system's case wrote them.
@@ -77,5 +78,6 @@ grep -qx -- "--build $work/builds/main -j [0-9]* --target Tessaly TessalyHelp" "
     fail "the editor's build: $(cat "$work/cmake.log")"
 
 run sample "$work/caller" extra
-((status == 2)) && grep -qF "usage: tools/run" "$work/err" || fail "a third argument was not refused"
+((status == 2)) || fail "a third argument was not refused"
+grep -qF "usage: tools/run" "$work/err" || fail "no usage for a third argument: $(cat "$work/err")"
 echo "ok: tools/run refuses folders without the viewer's files by name, builds only what it starts, starts it there"
