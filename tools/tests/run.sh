@@ -48,7 +48,7 @@ while IFS='|' read -r files expect; do
         fail "[$files] the message does not say what the viewer reads: $(cat "$work/err")"
     [[ ! -e $work/cmake.log && ! -e $work/started ]] || fail "[$files] something was built or started"
 done << 'EOF'
-|has no TslSmpl.tsl MrlSmpl.mrl.
+|has no TslSmpl.tsl and MrlSmpl.mrl.
 TslSmpl.tsl|has no MrlSmpl.mrl.
 MrlSmpl.mrl,TslSmpl.tsl.bak|has no TslSmpl.tsl.
 EOF
