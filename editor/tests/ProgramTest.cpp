@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "Toolbar.h"
 
+#include "Fifo.h"
 #include "MapFixture.h"
 #include "win32/Shell.h"
 
@@ -241,6 +242,24 @@ TEST_F(Program, ADamagedSettingsFileStartsTheEditorWithNoRecentFiles)
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(bench.MessageBoxes().empty());
     EXPECT_TRUE(fs::exists(SettingsFile() + ".damaged"));
+}
+
+TEST_F(Program, AFifoWhereTheSettingsFileShouldBeIsAStartUpError)
+{
+    fs::create_directories(fs::path(SettingsFile()).parent_path());
+    fixture::Fifo fifo(SettingsFile(), 5000); // opened to read, it would wait for a writer
+    Then([&] { ASSERT_TRUE(bench.AnswerMessageBox(IDOK)); });
+    char commandLine[] = "";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(w32::ProgramInstance(), nullptr, commandLine, SW_SHOWDEFAULT), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
+    EXPECT_FALSE(fifo.ReaderWaited());
+    const auto boxes = bench.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "起動エラー");
+    EXPECT_EQ(boxes[0].caption, "Tessaly");
+    EXPECT_EQ(boxes[0].type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_TRUE(fs::is_fifo(SettingsFile()));
 }
 
 // ---- Tool tips ----

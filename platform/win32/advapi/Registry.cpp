@@ -24,6 +24,7 @@ struct Registry {
     std::map<uintptr_t, OpenKey> open; // by handle value
     uintptr_t nextHandle = 0x1000;
     Settings volatileKeys; // keys made with REG_OPTION_VOLATILE: this run only
+    SettingsFile file;
 };
 
 Registry& TheRegistry()
@@ -40,7 +41,7 @@ bool IsCurrentUser(HKEY key)
 // The root always exists; other keys when listed or above a listed key.
 bool Exists(const Settings& settings, const std::string& path)
 {
-    return FoldRegName(path) == kCurrentUser || HasKey(settings, path);
+    return FoldRegName(path) == kCurrentUser || settings.HasKey(path);
 }
 
 // The key a handle stands for; nullopt for a handle that is not open. Caller holds the lock.
@@ -81,16 +82,16 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR ke
     if (!base) return ERROR_INVALID_HANDLE;
     const auto path = JoinPath(base->path, subKey);
     if (!path) return ERROR_BAD_PATHNAME;
-    Settings file;
-    if (!LoadSettings(file)) return ERROR_CANTREAD;
+    Settings* file = r.file.Load();
+    if (!file) return ERROR_CANTREAD;
     DWORD outcome = REG_OPENED_EXISTING_KEY;
-    if (!HasKey(r.volatileKeys, *path) && !Exists(file, *path)) {
+    if (!r.volatileKeys.HasKey(*path) && !Exists(*file, *path)) {
         outcome = REG_CREATED_NEW_KEY;
         if (options & REG_OPTION_VOLATILE) {
-            FindOrAddKey(r.volatileKeys, *path);
+            r.volatileKeys.FindOrAddKey(*path);
         } else {
-            FindOrAddKey(file, *path);
-            if (!SaveSettings(file)) return ERROR_CANTWRITE;
+            file->FindOrAddKey(*path);
+            if (!r.file.Save()) return ERROR_CANTWRITE;
         }
     }
     *result = NewHandle(r, *path, access);
@@ -108,10 +109,10 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM acce
     if (!base) return ERROR_INVALID_HANDLE;
     const auto path = JoinPath(base->path, subKey);
     if (!path) return ERROR_BAD_PATHNAME;
-    if (!HasKey(r.volatileKeys, *path)) {
-        Settings file;
-        if (!LoadSettings(file)) return ERROR_CANTREAD;
-        if (!Exists(file, *path)) return ERROR_FILE_NOT_FOUND;
+    if (!r.volatileKeys.HasKey(*path)) {
+        const Settings* file = r.file.Load();
+        if (!file) return ERROR_CANTREAD;
+        if (!Exists(*file, *path)) return ERROR_FILE_NOT_FOUND;
     }
     *result = NewHandle(r, *path, access);
     return ERROR_SUCCESS;
@@ -134,15 +135,15 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD 
     if (!open) return ERROR_INVALID_HANDLE;
     if (!(open->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     RegValue value{valueName ? valueName : "", type, std::string(reinterpret_cast<const char*>(data), size)};
-    if (RegKeyData* inMemory = FindKey(r.volatileKeys, open->path)) {
-        SetValue(*inMemory, std::move(value));
+    if (RegKeyData* inMemory = r.volatileKeys.FindKey(open->path)) {
+        inMemory->SetValue(std::move(value));
         return ERROR_SUCCESS;
     }
-    Settings file;
-    if (!LoadSettings(file)) return ERROR_CANTREAD;
-    if (!Exists(file, open->path)) return ERROR_KEY_DELETED;
-    SetValue(FindOrAddKey(file, open->path), std::move(value));
-    return SaveSettings(file) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    Settings* file = r.file.Load();
+    if (!file) return ERROR_CANTREAD;
+    if (!Exists(*file, open->path)) return ERROR_KEY_DELETED;
+    file->FindOrAddKey(open->path).SetValue(std::move(value));
+    return r.file.Save() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size)
@@ -156,14 +157,14 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LP
 
     std::optional<RegValue> found;
     const char* name = valueName ? valueName : "";
-    if (RegKeyData* inMemory = FindKey(r.volatileKeys, open->path)) {
-        if (const RegValue* v = FindValue(*inMemory, name)) found = *v;
+    if (RegKeyData* inMemory = r.volatileKeys.FindKey(open->path)) {
+        if (const RegValue* v = inMemory->FindValue(name)) found = *v;
     } else {
-        Settings file;
-        if (!LoadSettings(file)) return ERROR_CANTREAD;
-        if (!Exists(file, open->path)) return ERROR_KEY_DELETED;
-        if (RegKeyData* stored = FindKey(file, open->path))
-            if (const RegValue* v = FindValue(*stored, name)) found = *v;
+        Settings* file = r.file.Load();
+        if (!file) return ERROR_CANTREAD;
+        if (!Exists(*file, open->path)) return ERROR_KEY_DELETED;
+        if (const RegKeyData* stored = file->FindKey(open->path))
+            if (const RegValue* v = stored->FindValue(name)) found = *v;
     }
     if (!found) return ERROR_FILE_NOT_FOUND;
 

@@ -48,52 +48,41 @@ std::optional<std::vector<std::string>> SplitKeyPath(std::string_view cp932)
     return parts;
 }
 
-bool HasKey(const Settings& settings, std::string_view path)
+const RegValue* RegKeyData::FindValue(std::string_view name) const
+{
+    const auto it = byName_.find(FoldRegName(name));
+    return it == byName_.end() ? nullptr : &values_[it->second];
+}
+
+void RegKeyData::SetValue(RegValue value)
+{
+    const auto [it, added] = byName_.try_emplace(FoldRegName(value.name), values_.size());
+    if (added)
+        values_.push_back(std::move(value));
+    else
+        values_[it->second] = std::move(value);
+}
+
+bool Settings::HasKey(std::string_view path) const
 {
     const std::string wanted = FoldRegName(path);
-    for (const RegKeyData& key : settings) {
-        const std::string listed = FoldRegName(key.path);
-        if (listed == wanted) return true;
-        // Same bytes up to a whole path end at the same character boundary, so the '\' after them separates.
-        if (listed.size() > wanted.size() && listed.compare(0, wanted.size(), wanted) == 0 &&
-            listed[wanted.size()] == '\\')
-            return true;
-    }
-    return false;
+    return byPath_.count(wanted) > 0 || above_.count(wanted) > 0;
 }
 
-RegKeyData* FindKey(Settings& settings, std::string_view path)
+RegKeyData* Settings::FindKey(std::string_view path)
 {
-    const std::string wanted = FoldRegName(path);
-    for (RegKeyData& key : settings)
-        if (FoldRegName(key.path) == wanted) return &key;
-    return nullptr;
+    const auto it = byPath_.find(FoldRegName(path));
+    return it == byPath_.end() ? nullptr : &keys_[it->second];
 }
 
-RegKeyData& FindOrAddKey(Settings& settings, std::string_view path)
+RegKeyData& Settings::FindOrAddKey(std::string_view path)
 {
-    if (RegKeyData* key = FindKey(settings, path)) return *key;
-    settings.push_back(RegKeyData{std::string(path), {}});
-    return settings.back();
-}
-
-const RegValue* FindValue(const RegKeyData& key, std::string_view name)
-{
-    const std::string wanted = FoldRegName(name);
-    for (const RegValue& value : key.values)
-        if (FoldRegName(value.name) == wanted) return &value;
-    return nullptr;
-}
-
-void SetValue(RegKeyData& key, RegValue value)
-{
-    const std::string wanted = FoldRegName(value.name);
-    for (RegValue& old : key.values)
-        if (FoldRegName(old.name) == wanted) {
-            old = std::move(value);
-            return;
-        }
-    key.values.push_back(std::move(value));
+    std::string folded = FoldRegName(path);
+    const auto [it, added] = byPath_.try_emplace(folded, keys_.size());
+    if (!added) return keys_[it->second];
+    for (size_t i = 0; i < folded.size(); i += CharLength(folded, i))
+        if (folded[i] == '\\') above_.insert(folded.substr(0, i));
+    return keys_.emplace_back(std::string(path));
 }
 
 } // namespace w32

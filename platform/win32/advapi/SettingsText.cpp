@@ -174,9 +174,9 @@ std::optional<RegValue> ParseValue(std::string_view line, std::string& error)
 std::string FormatSettings(const Settings& settings)
 {
     std::string text = kHeader;
-    for (const RegKeyData& key : settings) {
-        text += "\n[" + Encode(key.path) + "]\n";
-        for (const RegValue& value : key.values) {
+    for (const RegKeyData& key : settings.Keys()) {
+        text += "\n[" + Encode(key.Path()) + "]\n";
+        for (const RegValue& value : key.Values()) {
             const bool isText = value.type == REG_SZ && !value.data.empty() && value.data.back() == '\0';
             const std::string_view data(value.data.data(), value.data.size() - (isText ? 1 : 0));
             text += "\"" + Encode(value.name) +
@@ -205,14 +205,14 @@ std::optional<Settings> ParseSettings(std::string_view text, std::string& error)
         if (line[0] == '[') {
             const auto path = line.back() == ']' ? Decode(line.substr(1, line.size() - 2)) : std::nullopt;
             if (!path || !SplitKeyPath(*path)) return fail("a bad key name");
-            key = &FindOrAddKey(settings, *path);
+            key = &settings.FindOrAddKey(*path);
             continue;
         }
         std::string what;
         auto value = ParseValue(line, what);
         if (!value) return fail(what);
         if (!key) return fail("a value before the first key");
-        SetValue(*key, std::move(*value));
+        key->SetValue(std::move(*value));
     }
     return settings;
 }

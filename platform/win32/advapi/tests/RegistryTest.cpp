@@ -1,10 +1,12 @@
 #include "Environment.h"
+#include "Fifo.h"
 #include "TempFolder.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -33,6 +35,29 @@ class Registry : public ::testing::Test {
     {
         std::ifstream in(SettingsFile(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Another program's change of one value's text to another of the same length, made in the file itself (which
+    // keeps its inode and size).
+    void RewriteInPlace(const std::string& from, const std::string& to) const
+    {
+        std::string text = SettingsText();
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << text;
+        ASSERT_EQ(from.size(), to.size());
+        text.replace(at, from.size(), to);
+        std::ofstream(SettingsFile(), std::ios::binary | std::ios::trunc) << text;
+    }
+    void SetModified(const timespec& when) const
+    {
+        const timespec times[2] = {when, when};
+        ASSERT_EQ(::utimensat(AT_FDCWD, SettingsFile().c_str(), times, 0), 0);
+    }
+    struct stat Stat() const
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(SettingsFile().c_str(), &st), 0);
+        return st;
     }
 
     fixture::TempFolder temp_;
@@ -207,6 +232,34 @@ TEST_F(Registry, AKeyRemovedFromTheFileWhileOpenIsReportedAndCreatedAgain)
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
+TEST_F(Registry, AChangeOfTheFileOnDiskIsReadAgain)
+{
+    const auto value = [](const char* map) { return "C:\\maps\\" + std::string(map) + ".tsl" + '\0'; };
+    DWORD disposition = 0;
+    HKEY key = Create(kEditorKey, disposition);
+    ASSERT_EQ(SetText(key, "Ago_OpenFilne0", "C:\\maps\\a.tsl"), ERROR_SUCCESS);
+    const timespec longAgo = {946684800, 0};
+    SetModified(longAgo);
+    EXPECT_EQ(Query(key, "Ago_OpenFilne0"), value("a"));
+
+    // A file last changed long ago: its new time stamp tells.
+    RewriteInPlace("a.tsl", "b.tsl");
+    SetModified({longAgo.tv_sec + 1, 0});
+    EXPECT_EQ(Query(key, "Ago_OpenFilne0"), value("b"));
+
+    // A file changed just now, then again within the same time stamp: only its bytes tell.
+    RewriteInPlace("b.tsl", "c.tsl");
+    EXPECT_EQ(Query(key, "Ago_OpenFilne0"), value("c"));
+    const struct stat before = Stat();
+    RewriteInPlace("c.tsl", "d.tsl");
+    SetModified(before.st_mtim);
+    const struct stat after = Stat();
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(Query(key, "Ago_OpenFilne0"), value("d"));
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
 TEST_F(Registry, ADamagedFileIsSetAsideWithAMessageAndTheSettingsStartAnew)
 {
     const std::string header = "[HKEY_CURRENT_USER\\Software\\Orvane\\Tessaly]\n";
@@ -262,6 +315,17 @@ TEST_F(Registry, AFileThatCannotBeReadOrWrittenFailsTheCallAndIsLeftAlone)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(SettingsFile()));
     EXPECT_FALSE(fs::exists(SettingsFile().string() + ".damaged"));
+
+    fs::remove(SettingsFile());
+    { // a FIFO, whose opening would wait for a writer: refused at once
+        fixture::Fifo fifo(SettingsFile(), 5000);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kEditorKey, 0, KEY_READ, &key), ERROR_CANTREAD);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read: not a regular file"), std::string::npos);
+        EXPECT_FALSE(fifo.ReaderWaited());
+        EXPECT_TRUE(fs::is_fifo(SettingsFile()));
+        EXPECT_FALSE(fs::exists(SettingsFile().string() + ".damaged"));
+    }
 
     fs::remove_all(SettingsFile().parent_path());
     fixture::WriteBytes(SettingsFile().parent_path(), {'x'}); // a file where the folder should be: cannot be written
