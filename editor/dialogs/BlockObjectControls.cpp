@@ -2,9 +2,10 @@
 
 #include "BlockObjectControls.h"
 
+#include "Cp932.h"
 #include "DialogIds.h"
 #include "DialogValues.h"
-#include "TslDx8EditInternal.h"
+#include "TslDx8Edit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,8 +198,7 @@ void SetLabels(DialogControls& c, bool centreAndSize)
 // current's loaded character charaNo, when charaNo is a record of its character table; else none.
 const TslDx8CharaInstance* LoadedChara(const TslDx8MapRecord& current, int charaNo)
 {
-    if (charaNo < 0 || charaNo >= current.header.charaCount) return nullptr;
-    return tslmap::CharaSlot(current, charaNo);
+    return TslDx8Edit::TslDx8_Chara_Loaded(&current, charaNo);
 }
 
 int MotionCount(const TslDx8CharaInstance* chara)
@@ -225,7 +225,7 @@ void ShowMotions(DialogControls& c, const TslDx8MapRecord& current, TslCharaBody
     if (!chara) return;
     FillMotionList(c, chara);
     if (body.motionName[0] == '\0' && MotionCount(chara) > 0) CopyMotionName(body.motionName, chara->motions[0]);
-    c.Select(BlockId::MotionList, tslmap::FindMotion(*chara, body.motionName, sizeof body.motionName));
+    c.Select(BlockId::MotionList, TslDx8Edit::TslDx8_Motion_Find(chara, body.motionName, sizeof body.motionName));
 }
 
 void ShowCommon(DialogControls& c, const TslBlockObject& r)
@@ -404,7 +404,7 @@ std::string BlockCoordsText(const TslMapHeader& header)
 void FillBlockObjectList(DialogControls& c, const TslMap& work, const KindLabels& labels, int index)
 {
     c.ClearList(BlockId::ObjectList);
-    const TslBlock* block = tsledit::CursorBlock(work);
+    const TslBlock* block = TslDx8Edit::TslDx8_CursorBlock_Get(&work);
     if (!block || block->count <= 0) return;
     for (int i = 0; i < block->count; ++i) c.AddItem(BlockId::ObjectList, ObjectListItem(i, block->objects[i], labels));
     c.Select(BlockId::ObjectList, index);
@@ -425,7 +425,7 @@ void FillTableLists(DialogControls& c, const TslMap& work)
 
 void EnableListButtons(DialogControls& c, const TslMap& work)
 {
-    const TslBlock* block = tsledit::CursorBlock(work);
+    const TslBlock* block = TslDx8Edit::TslDx8_CursorBlock_Get(&work);
     const int n = block ? std::max<int>(block->count, 0) : 0;
     const int s = c.Selection(BlockId::ObjectList);
     c.Enable(BlockId::MoveUp, s != 0 && s != -1);
@@ -485,7 +485,7 @@ bool BlockMotionExists(const TslDx8MapRecord& current, const TslBlockObject& rec
 {
     if (record.kind != TslKind::CHARA) return true;
     const TslDx8CharaInstance* chara = LoadedChara(current, record.chara.charaNo);
-    return chara && tslmap::FindMotion(*chara, record.chara.motionName, sizeof record.chara.motionName) >= 0;
+    return TslDx8Edit::TslDx8_Motion_Find(chara, record.chara.motionName, sizeof record.chara.motionName) >= 0;
 }
 
 void ShowTableDefaults(DialogControls& c, const TslDx8MapRecord& current, int listId)

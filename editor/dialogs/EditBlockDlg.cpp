@@ -16,8 +16,6 @@
 #include "UtilityHelper.h"
 #include "WindowControls.h"
 
-#include "TslDx8EditInternal.h"
-
 #include <cstring>
 
 uint8_t g_ApplyKindTemplate = 1;
@@ -35,7 +33,7 @@ const KindLabels& Labels()
 
 int ObjectCount()
 {
-    const TslBlock* block = tsledit::CursorBlock(g_WorkMap);
+    const TslBlock* block = TslDx8Edit::TslDx8_CursorBlock_Get(&g_WorkMap);
     return block && block->count > 0 ? block->count : 0;
 }
 
@@ -129,7 +127,7 @@ void TakeObject(HWND dialog)
 {
     WindowControls c(dialog);
     const int s = c.Selection(BlockId::ObjectList);
-    TslBlock* block = tsledit::CursorBlock(g_WorkMap);
+    TslBlock* block = TslDx8Edit::TslDx8_CursorBlock_Get(&g_WorkMap);
     if (s < 0 || !block || s >= block->count) return; // a double-click beside the items
     c.SetText(BlockId::Number, DialogValue::FormatInt(s));
     ShowBlockObject(c, g_Map, block->objects[s]); // the record itself: it may receive a motion name
