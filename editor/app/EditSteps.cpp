@@ -3,11 +3,9 @@
 #include "CommandSteps.h"
 #include "UndoRing.h"
 
-#include "TslDx8EditInternal.h"
-
 bool MapHasBlocks()
 {
-    return tsledit::Columns(g_Map) > 0 && tsledit::Rows(g_Map) > 0;
+    return g_Map.grid && g_Map.header.mapSize[0] > 0 && g_Map.header.mapSize[2] > 0;
 }
 
 void FinishCursorStep()
@@ -17,13 +15,14 @@ void FinishCursorStep()
 
 TslBlock* CursorBlock()
 {
-    return tsledit::CursorBlock(g_Map);
+    return TslDx8Edit::TslDx8_CursorBlock_Get(&g_Map);
 }
 
 BlockMark CursorMark()
 {
-    const tsledit::Cursor at = tsledit::CursorOf(g_Map);
-    return {at.col, at.row};
+    BlockMark at{};
+    TslDx8Edit::TslDx8_Cursor_Get(&g_Map, &at.column, &at.row);
+    return at;
 }
 
 void RunEditStep(const std::function<bool()>& work)

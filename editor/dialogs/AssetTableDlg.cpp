@@ -215,8 +215,8 @@ template <typename Entry> class AssetTableDialog {
 
     void Start();
     void ShowRecord();
-    std::optional<Entry> RecordFromFields();
-    void ReadFields(Entry& record) const;
+    std::optional<Entry> RecordFromFields(const Entry* replaced);
+    void ReadFields(Entry& record, const Entry* replaced) const;
     bool Append(const Entry& record);
     void Register();
     void Update();
@@ -273,13 +273,24 @@ template <typename Entry> void AssetTableDialog<Entry>::ShowRecord()
 
 // ---- Register, update, delete and moves -----------------------------------------------------------------------
 
-// Everything but the file name from the fields: scales, comment, user code, BLOCKING.
-template <typename Entry> void AssetTableDialog<Entry>::ReadFields(Entry& record) const
+// Everything but the file name from the fields: scales, comment, user code, BLOCKING. With replaced (the record an
+// update overwrites), a scale or text still showing replaced's value keeps that value exactly.
+template <typename Entry> void AssetTableDialog<Entry>::ReadFields(Entry& record, const Entry* replaced) const
 {
-    for (int axis = 0; axis < 3; ++axis)
-        record.defaultScale[axis] = DialogValue::ReadReal(controls_.Text(ui_.scale[axis]));
-    DialogValue::StoreFieldText(record.comment, controls_.Text(ui_.comment));
-    if constexpr (kHasUserCode<Entry>) DialogValue::StoreFieldText(record.userCode, controls_.Text(ui_.userCode));
+    const auto readText = [&]<size_t N>(char(&field)[N], int id, const char(*stored)[N]) {
+        if (stored)
+            DialogValue::StoreFieldText(field, controls_.Text(id), *stored);
+        else
+            DialogValue::StoreFieldText(field, controls_.Text(id));
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        const std::string text = controls_.Text(ui_.scale[axis]);
+        record.defaultScale[axis] =
+            replaced ? DialogValue::ReadReal(text, replaced->defaultScale[axis]) : DialogValue::ReadReal(text);
+    }
+    readText(record.comment, ui_.comment, replaced ? &replaced->comment : nullptr);
+    if constexpr (kHasUserCode<Entry>)
+        readText(record.userCode, ui_.userCode, replaced ? &replaced->userCode : nullptr);
     if constexpr (kHasBlocking<Entry>) {
         for (int axis = 0; axis < 3; ++axis) {
             record.defaultBlockingCentre[axis] = DialogValue::ReadInt16(controls_.Text(ui_.blockingCentre[axis]));
@@ -288,23 +299,28 @@ template <typename Entry> void AssetTableDialog<Entry>::ReadFields(Entry& record
     }
 }
 
-// A zeroed record filled from the fields. A typed name without a folder gets ".\" in front. Nothing, after a
-// message, when the name is empty or does not fit the record.
-template <typename Entry> std::optional<Entry> AssetTableDialog<Entry>::RecordFromFields()
+// A zeroed record filled from the fields. A typed name without a folder gets ".\" in front; the name of replaced
+// (the record an update overwrites) left as shown stays as it is. Nothing, after a message, when the name is empty
+// or does not fit the record.
+template <typename Entry> std::optional<Entry> AssetTableDialog<Entry>::RecordFromFields(const Entry* replaced)
 {
     const std::string typed = controls_.Text(ui_.fileName);
     if (typed.empty()) {
         Say(kNoFileName, MB_OK | MB_ICONERROR);
         return std::nullopt;
     }
-    const std::string name = utility::FolderPartLength(typed) == 0 ? kTypedPrefix + typed : typed;
-    if (name.size() > kFileNameChars) { // a stored name is never cut
-        Say(Formatted(kNameTooLong, typed), MB_OK | MB_ICONWARNING);
-        return std::nullopt;
-    }
     Entry record{};
-    DialogValue::StoreFieldText(record.fileName, name);
-    ReadFields(record);
+    if (replaced && typed == FieldString(replaced->fileName)) {
+        std::memcpy(record.fileName, replaced->fileName, sizeof record.fileName);
+    } else {
+        const std::string name = utility::FolderPartLength(typed) == 0 ? kTypedPrefix + typed : typed;
+        if (name.size() > kFileNameChars) { // a stored name is never cut
+            Say(Formatted(kNameTooLong, typed), MB_OK | MB_ICONWARNING);
+            return std::nullopt;
+        }
+        DialogValue::StoreFieldText(record.fileName, name);
+    }
+    ReadFields(record, replaced);
     return record;
 }
 
@@ -320,7 +336,7 @@ template <typename Entry> bool AssetTableDialog<Entry>::Append(const Entry& reco
 
 template <typename Entry> void AssetTableDialog<Entry>::Register()
 {
-    const std::optional<Entry> record = RecordFromFields();
+    const std::optional<Entry> record = RecordFromFields(nullptr);
     if (!record || !Append(*record)) return;
     ClearFields();
     controls_.Enable(ui_.update, false);
@@ -330,9 +346,10 @@ template <typename Entry> void AssetTableDialog<Entry>::Register()
 
 template <typename Entry> void AssetTableDialog<Entry>::Update()
 {
-    const std::optional<Entry> record = RecordFromFields();
-    if (!record) return;
     const int selection = Selection();
+    const std::optional<Entry> record =
+        RecordFromFields(selection >= 0 && selection < Count() ? &Records()[selection] : nullptr);
+    if (!record) return;
     (g_App.*table_.set)(&g_WorkMap, selection, &*record); // refuses no selection
     FillList(selection);
     SetButtonStates();
@@ -403,7 +420,7 @@ template <typename Entry> void AssetTableDialog<Entry>::DropFiles(HDROP drop)
     for (const std::string& name : names) {
         Entry record{};
         DialogValue::StoreFieldText(record.fileName, name);
-        ReadFields(record);
+        ReadFields(record, nullptr);
         if (!Append(record)) break;
     }
     FillList(Count() - 1);

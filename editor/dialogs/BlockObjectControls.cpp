@@ -2,9 +2,10 @@
 
 #include "BlockObjectControls.h"
 
+#include "Cp932.h"
 #include "DialogIds.h"
 #include "DialogValues.h"
-#include "TslDx8EditInternal.h"
+#include "TslDx8Edit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,9 +174,12 @@ template <size_t N> void ReadInts(const DialogControls& c, const int (&ids)[N], 
 {
     for (size_t i = 0; i < N; ++i) values[i] = ReadInt16(c.Text(ids[i]));
 }
-template <size_t N> void ReadReals(const DialogControls& c, const int (&ids)[N], double (&values)[N])
+// With stored (the values of the record replaced), a box still showing its value keeps it.
+template <size_t N>
+void ReadReals(const DialogControls& c, const int (&ids)[N], double (&values)[N], const double (*stored)[N])
 {
-    for (size_t i = 0; i < N; ++i) values[i] = ReadReal(c.Text(ids[i]));
+    for (size_t i = 0; i < N; ++i)
+        values[i] = stored ? ReadReal(c.Text(ids[i]), (*stored)[i]) : ReadReal(c.Text(ids[i]));
 }
 
 void WriteCorners(DialogControls& c, const Coord (&corners)[4][3], int16_t blockSize)
@@ -197,8 +201,7 @@ void SetLabels(DialogControls& c, bool centreAndSize)
 // current's loaded character charaNo, when charaNo is a record of its character table; else none.
 const TslDx8CharaInstance* LoadedChara(const TslDx8MapRecord& current, int charaNo)
 {
-    if (charaNo < 0 || charaNo >= current.header.charaCount) return nullptr;
-    return tslmap::CharaSlot(current, charaNo);
+    return TslDx8Edit::TslDx8_Chara_Loaded(&current, charaNo);
 }
 
 int MotionCount(const TslDx8CharaInstance* chara)
@@ -225,7 +228,7 @@ void ShowMotions(DialogControls& c, const TslDx8MapRecord& current, TslCharaBody
     if (!chara) return;
     FillMotionList(c, chara);
     if (body.motionName[0] == '\0' && MotionCount(chara) > 0) CopyMotionName(body.motionName, chara->motions[0]);
-    c.Select(BlockId::MotionList, tslmap::FindMotion(*chara, body.motionName, sizeof body.motionName));
+    c.Select(BlockId::MotionList, TslDx8Edit::TslDx8_Motion_Find(chara, body.motionName, sizeof body.motionName));
 }
 
 void ShowCommon(DialogControls& c, const TslBlockObject& r)
@@ -270,15 +273,15 @@ template <typename Body> void ShowPlaced(DialogControls& c, const Body& b)
     ShowReals(c, BlockId::Diffuse, b.diffuse);
 }
 
-template <typename Body> void ReadPlaced(const DialogControls& c, Body& b)
+template <typename Body> void ReadPlaced(const DialogControls& c, Body& b, const Body* was)
 {
     ReadInts(c, BlockId::Corner[0], b.blockingCentre);
     ReadInts(c, BlockId::Corner[1], b.blockingSize);
     ReadInts(c, BlockId::Offset, b.position);
     ReadInts(c, BlockId::Angle, b.angle);
-    ReadReals(c, BlockId::Scale, b.scale);
-    ReadReals(c, BlockId::Ambient, b.ambient);
-    ReadReals(c, BlockId::Diffuse, b.diffuse);
+    ReadReals(c, BlockId::Scale, b.scale, was ? &was->scale : nullptr);
+    ReadReals(c, BlockId::Ambient, b.ambient, was ? &was->ambient : nullptr);
+    ReadReals(c, BlockId::Diffuse, b.diffuse, was ? &was->diffuse : nullptr);
 }
 
 void ShowMesh(DialogControls& c, const TslMeshBody& m)
@@ -297,19 +300,23 @@ void ShowChara(DialogControls& c, const TslDx8MapRecord& current, TslCharaBody& 
     c.SetText(BlockId::Slow, FormatInt(ch.slow));
 }
 
-void ReadCommon(const DialogControls& c, TslBlockObject& r)
+void ReadCommon(const DialogControls& c, TslBlockObject& r, const TslBlockObject* was)
 {
-    StoreFieldText(r.title, c.Text(BlockId::Title));
+    const std::string title = c.Text(BlockId::Title);
+    if (was)
+        StoreFieldText(r.title, title, was->title);
+    else
+        StoreFieldText(r.title, title);
     r.kind = static_cast<int16_t>(c.Selection(BlockId::KindList));
     for (const FlagBox& box : kFlagBoxes)
         if (c.Checked(box.id)) r.flags |= box.bits;
-    r.shines = ReadReal(c.Text(BlockId::Shines));
+    r.shines = was ? ReadReal(c.Text(BlockId::Shines), was->shines) : ReadReal(c.Text(BlockId::Shines));
     for (int b = 0; b < 8; ++b)
         if (c.Checked(BlockId::UserBit[b])) r.userBits |= 1u << b;
     for (int v = 0; v < 4; ++v) r.userValues[v] = ReadUint8(c.Text(BlockId::UserValue[v]));
 }
 
-void ReadQuad(const DialogControls& c, uint32_t flags, TslTextureBody& q)
+void ReadQuad(const DialogControls& c, uint32_t flags, TslTextureBody& q, const TslTextureBody* was)
 {
     q.textureNo = (flags & TslFlag::COLOR_ONLY) ? -2 : static_cast<int16_t>(c.Selection(BlockId::TextureList));
     for (int k = 0; k < 4; ++k) ReadInts(c, BlockId::Corner[k], q.corners[k]);
@@ -318,20 +325,20 @@ void ReadQuad(const DialogControls& c, uint32_t flags, TslTextureBody& q)
         if (c.Checked(BlockId::ImageAngle[a])) q.imageAngle = static_cast<int16_t>(kImageAngles[a]);
     ReadInts(c, BlockId::Offset, q.offset);
     ReadInts(c, BlockId::Angle, q.angle);
-    ReadReals(c, BlockId::Scale, q.scale);
-    ReadReals(c, BlockId::Diffuse, q.diffuse);
+    ReadReals(c, BlockId::Scale, q.scale, was ? &was->scale : nullptr);
+    ReadReals(c, BlockId::Diffuse, q.diffuse, was ? &was->diffuse : nullptr);
 }
 
-void ReadMesh(const DialogControls& c, TslMeshBody& m)
+void ReadMesh(const DialogControls& c, TslMeshBody& m, const TslMeshBody* was)
 {
     m.meshNo = static_cast<int16_t>(c.Selection(BlockId::MeshList));
-    ReadPlaced(c, m);
+    ReadPlaced(c, m, was);
 }
 
-void ReadChara(const DialogControls& c, const TslDx8MapRecord& current, TslCharaBody& ch)
+void ReadChara(const DialogControls& c, const TslDx8MapRecord& current, TslCharaBody& ch, const TslCharaBody* was)
 {
     ch.charaNo = static_cast<int16_t>(c.Selection(BlockId::CharaList));
-    ReadPlaced(c, ch);
+    ReadPlaced(c, ch, was);
     const TslDx8CharaInstance* chara = LoadedChara(current, ch.charaNo);
     const int motion = c.Selection(BlockId::MotionList);
     if (motion >= 0 && motion < MotionCount(chara)) CopyMotionName(ch.motionName, chara->motions[motion]);
@@ -404,7 +411,7 @@ std::string BlockCoordsText(const TslMapHeader& header)
 void FillBlockObjectList(DialogControls& c, const TslMap& work, const KindLabels& labels, int index)
 {
     c.ClearList(BlockId::ObjectList);
-    const TslBlock* block = tsledit::CursorBlock(work);
+    const TslBlock* block = TslDx8Edit::TslDx8_CursorBlock_Get(&work);
     if (!block || block->count <= 0) return;
     for (int i = 0; i < block->count; ++i) c.AddItem(BlockId::ObjectList, ObjectListItem(i, block->objects[i], labels));
     c.Select(BlockId::ObjectList, index);
@@ -425,7 +432,7 @@ void FillTableLists(DialogControls& c, const TslMap& work)
 
 void EnableListButtons(DialogControls& c, const TslMap& work)
 {
-    const TslBlock* block = tsledit::CursorBlock(work);
+    const TslBlock* block = TslDx8Edit::TslDx8_CursorBlock_Get(&work);
     const int n = block ? std::max<int>(block->count, 0) : 0;
     const int s = c.Selection(BlockId::ObjectList);
     c.Enable(BlockId::MoveUp, s != 0 && s != -1);
@@ -457,23 +464,28 @@ void ShowBlockObject(DialogControls& c, const TslDx8MapRecord& current, TslBlock
     }
 }
 
-TslBlockObject AssembleBlockObject(const DialogControls& c, const TslDx8MapRecord& current)
+TslBlockObject AssembleBlockObject(const DialogControls& c, const TslDx8MapRecord& current,
+                                   const TslBlockObject* replaced)
 {
     TslBlockObject r;
     std::memset(&r, 0, sizeof r);
-    ReadCommon(c, r);
+    ReadCommon(c, r, replaced);
+    const TslBlockObject* was = replaced && replaced->kind == r.kind ? replaced : nullptr; // its body is of r's kind
     switch (r.kind) {
     case TslKind::TEXTURE:
-        ReadQuad(c, r.flags, r.texture);
+        ReadQuad(c, r.flags, r.texture, was ? &was->texture : nullptr);
         break;
     case TslKind::MESH:
-        ReadMesh(c, r.mesh);
+        ReadMesh(c, r.mesh, was ? &was->mesh : nullptr);
         break;
     case TslKind::CHARA:
-        ReadChara(c, current, r.chara);
+        ReadChara(c, current, r.chara, was ? &was->chara : nullptr);
         break;
     case TslKind::MESSAGE:
-        StoreFieldText(r.message.message, c.Text(BlockId::Message));
+        if (was)
+            StoreFieldText(r.message.message, c.Text(BlockId::Message), was->message.message);
+        else
+            StoreFieldText(r.message.message, c.Text(BlockId::Message));
         break;
     default:
         break;
@@ -485,7 +497,7 @@ bool BlockMotionExists(const TslDx8MapRecord& current, const TslBlockObject& rec
 {
     if (record.kind != TslKind::CHARA) return true;
     const TslDx8CharaInstance* chara = LoadedChara(current, record.chara.charaNo);
-    return chara && tslmap::FindMotion(*chara, record.chara.motionName, sizeof record.chara.motionName) >= 0;
+    return TslDx8Edit::TslDx8_Motion_Find(chara, record.chara.motionName, sizeof record.chara.motionName) >= 0;
 }
 
 void ShowTableDefaults(DialogControls& c, const TslDx8MapRecord& current, int listId)

@@ -63,7 +63,10 @@ void ShowBlockObject(DialogControls& controls, const TslDx8MapRecord& current, T
 // animation state included). A quad with COLOR_ONLY ticked gets texture number -2; a list without a selection
 // gives -1. A character's motion name is that of the motion selected in the motion list (empty when none is, or
 // when charaNo is no loaded character of current). Texts longer than their field are cut between characters.
-TslBlockObject AssembleBlockObject(const DialogControls& controls, const TslDx8MapRecord& current);
+// With replaced (the record an update overwrites), a real or text box still showing replaced's value keeps that
+// value exactly (the body's only when replaced is of the kind assembled).
+TslBlockObject AssembleBlockObject(const DialogControls& controls, const TslDx8MapRecord& current,
+                                   const TslBlockObject* replaced = nullptr);
 
 // Whether a character record names a motion of current's loaded character charaNo (compared as the drawing looks
 // it up). True for the other kinds.

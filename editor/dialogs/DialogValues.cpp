@@ -51,6 +51,11 @@ double ReadReal(std::string_view text)
     return static_cast<double>(g_Utility.ParseNumberText(head.c_str()));
 }
 
+double ReadReal(std::string_view text, double stored)
+{
+    return text == FormatReal(stored) ? stored : ReadReal(text);
+}
+
 uint8_t ColourByte(double offset)
 {
     const double value = (offset + 0.5) * 255.0;

@@ -1,8 +1,10 @@
 #pragma once
 // How the editor's dialogs show values in their controls and read them back. Texts are CP932.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,9 @@ inline uint8_t ReadUint8(std::string_view text)
 // A real number typed into a box: its first kRealChars bytes (cut between characters) through the utility's
 // ParseNumberText, whose single-precision result is widened.
 double ReadReal(std::string_view text);
+// A real box read back over a stored value: the stored value while text is still what FormatReal makes of it (six
+// decimals cannot carry every double), else ReadReal(text).
+double ReadReal(std::string_view text, double stored);
 
 // A colour channel held as an offset (a Diffuse box: -0.5 for 0, 0.5 for 255) as a colour chooser's byte:
 // (offset + 0.5) x 255, rounded, kept within 0..255 (NaN gives 0). ColourOffset is the way back: byte / 255 - 0.5.
@@ -52,6 +57,16 @@ bool StoreFieldText(char* field, size_t size, std::string_view text);
 template <size_t N> bool StoreFieldText(char (&field)[N], std::string_view text)
 {
     return StoreFieldText(field, N, text);
+}
+
+// A text box read back over a stored field: field becomes a copy of stored, every byte, while text is still
+// stored's text (a field without a terminator, longer than a box takes, stays whole); else StoreFieldText.
+template <size_t N> void StoreFieldText(char (&field)[N], std::string_view text, const char (&stored)[N])
+{
+    if (text == FieldString(stored))
+        std::copy(std::begin(stored), std::end(stored), std::begin(field));
+    else
+        StoreFieldText(field, text);
 }
 
 } // namespace DialogValue

@@ -16,8 +16,6 @@
 #include "UtilityHelper.h"
 #include "WindowControls.h"
 
-#include "TslDx8EditInternal.h"
-
 #include <cstring>
 
 uint8_t g_ApplyKindTemplate = 1;
@@ -35,7 +33,7 @@ const KindLabels& Labels()
 
 int ObjectCount()
 {
-    const TslBlock* block = tsledit::CursorBlock(g_WorkMap);
+    const TslBlock* block = TslDx8Edit::TslDx8_CursorBlock_Get(&g_WorkMap);
     return block && block->count > 0 ? block->count : 0;
 }
 
@@ -129,7 +127,7 @@ void TakeObject(HWND dialog)
 {
     WindowControls c(dialog);
     const int s = c.Selection(BlockId::ObjectList);
-    TslBlock* block = tsledit::CursorBlock(g_WorkMap);
+    TslBlock* block = TslDx8Edit::TslDx8_CursorBlock_Get(&g_WorkMap);
     if (s < 0 || !block || s >= block->count) return; // a double-click beside the items
     c.SetText(BlockId::Number, DialogValue::FormatInt(s));
     ShowBlockObject(c, g_Map, block->objects[s]); // the record itself: it may receive a motion name
@@ -149,15 +147,23 @@ void StartNewObject(WindowControls& c)
     ForgetTakenObject(c);
 }
 
+// The object of the cursor block at index, or none.
+const TslBlockObject* ObjectAt(int index)
+{
+    const TslBlock* block = TslDx8Edit::TslDx8_CursorBlock_Get(&g_WorkMap);
+    return block && index >= 0 && index < block->count ? &block->objects[index] : nullptr;
+}
+
 void Store(HWND dialog, bool update)
 {
     WindowControls c(dialog);
-    const TslBlockObject record = AssembleBlockObject(c, g_Map);
+    const int taken = static_cast<int32_t>(DialogValue::ReadWhole(c.Text(BlockId::Number), true));
+    const TslBlockObject record = AssembleBlockObject(c, g_Map, update ? ObjectAt(taken) : nullptr);
     if (!BlockMotionExists(g_Map, record))
         return Warn(dialog, "指定されたキャラクタに存在しないモーション名です。確認してください。");
     int index;
     if (update) {
-        index = static_cast<int32_t>(DialogValue::ReadWhole(c.Text(BlockId::Number), true));
+        index = taken;
         g_App.TslDx8_BlockObject_Set(&g_WorkMap, index, &record);
     } else {
         if (ObjectCount() >= TslDx8Edit::MaxCount) return Warn(dialog, "これ以上追加できません。(上限 32767 件)");

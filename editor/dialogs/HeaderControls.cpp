@@ -6,10 +6,12 @@
 #include "DialogValues.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
-#include <optional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -114,10 +116,21 @@ int64_t CutToWhole(float value)
     return static_cast<int64_t>(whole);
 }
 
-// A camera value as read: an unsigned number whose low 16 bits, taken as signed, become the float.
+// A camera value as typed: a signed whole number, stored as the float nearest to it. Text in no other form, or
+// beyond the float range, reads as 0.
 float ReadCameraValue(std::string_view text)
 {
-    return static_cast<float>(static_cast<int16_t>(ReadWhole(text, false)));
+    size_t begin = 0, end = text.size();
+    while (begin < end && text[begin] == ' ') ++begin;
+    while (end > begin && text[end - 1] == ' ') --end;
+    const size_t digits = begin + (begin < end && text[begin] == '-' ? 1 : 0);
+    if (digits >= end) return 0.0f;
+    for (size_t i = digits; i < end; ++i)
+        if (text[i] < '0' || text[i] > '9') return 0.0f;
+    const std::string number(text.substr(begin, end - begin));
+    errno = 0;
+    const float value = std::strtof(number.c_str(), nullptr);
+    return errno == ERANGE ? 0.0f : value;
 }
 
 std::string Unsigned16(int16_t value)
@@ -130,6 +143,62 @@ int16_t PositionInGrid(int16_t position, int16_t size)
     if (size <= 0 || position < 0) return 0;
     return position >= size ? static_cast<int16_t>(size - 1) : position;
 }
+
+// Controls in memory: what ShowHeader puts into the dialog for a header, to tell what the user has changed since.
+class ShownControls final : public DialogControls {
+  public:
+    std::string Text(int id) const override
+    {
+        const auto found = texts_.find(id);
+        return found == texts_.end() ? std::string() : found->second;
+    }
+    void SetText(int id, std::string_view text) override { texts_[id] = text; }
+    bool Checked(int id) const override
+    {
+        const auto found = checks_.find(id);
+        return found != checks_.end() && found->second;
+    }
+    void SetChecked(int id, bool checked) override { checks_[id] = checked; }
+    void Enable(int, bool) override {}
+    void ClearList(int) override {}
+    void AddItem(int, std::string_view) override {}
+    int Selection(int) const override { return -1; }
+    void Select(int, int) override {}
+
+  private:
+    std::map<int, std::string> texts_;
+    std::map<int, bool> checks_;
+};
+
+// The dialog's controls against what they showed of the stored header. A box, or a group of boxes, the user left as
+// shown keeps the stored value, which its text may not carry exactly (six decimals, a camera value cut to a whole
+// number, flag bits without a box); one the user changed is read.
+class Typed {
+  public:
+    Typed(const DialogControls& now, const TslMapHeader& stored) : now_(now) { ShowHeader(shown_, stored, 0); }
+
+    const DialogControls& Now() const { return now_; }
+    bool Edited(int id) const { return now_.Text(id) != shown_.Text(id); }
+    // Whether a check box of the group (ids, or FlagBox entries) is not as shown.
+    bool Changed(std::initializer_list<int> boxes) const { return Changed<>(boxes); }
+    template <typename Ids> bool Changed(const Ids& boxes) const
+    {
+        return std::any_of(std::begin(boxes), std::end(boxes),
+                           [&](const auto& box) { return now_.Checked(IdOf(box)) != shown_.Checked(IdOf(box)); });
+    }
+    // field := read(text) when box id was edited.
+    template <typename T, typename Reader> void Read(int id, T& field, Reader read) const
+    {
+        if (Edited(id)) field = static_cast<T>(read(now_.Text(id)));
+    }
+
+  private:
+    static int IdOf(int id) { return id; }
+    template <typename Box> static int IdOf(const Box& box) { return box.id; }
+
+    const DialogControls& now_;
+    ShownControls shown_;
+};
 
 // ---- Showing ----
 
@@ -157,7 +226,7 @@ void ShowNumbers(DialogControls& c, const TslMapHeader& h, int sortCount)
     c.SetText(HeadId::WaterDelay, Unsigned16(h.waterDelay));
     c.SetText(HeadId::SortBufSize, FormatInt(h.sortBufSize));
     c.SetText(HeadId::SortCount, Unsigned16(static_cast<int16_t>(sortCount)));
-    c.SetText(HeadId::EffectStart, FormatInt(h.effectStart));
+    c.SetText(HeadId::EffectStart, Unsigned16(h.effectStart)); // read back unsigned
     for (int k = 0; k < 4; ++k) c.SetText(HeadId::EffectCoef[k], FormatReal(h.effectCoef[k]));
 }
 
@@ -188,59 +257,70 @@ void ShowFlags(DialogControls& c, const TslMapHeader& h)
 
 // ---- Reading ----
 
-void ReadNumbers(const DialogControls& c, TslMapHeader& h)
+double AsReal(std::string_view text)
+{
+    return ReadReal(text);
+}
+
+void ReadNumbers(const Typed& t, TslMapHeader& h)
 {
     for (int k = 0; k < 3; ++k) {
-        h.dispBlocks[k] = ReadInt16(c.Text(HeadId::DispBlocks[k]));
-        h.meshScale[k] = ReadReal(c.Text(HeadId::MeshScale[k]));
-        h.charaScale[k] = ReadReal(c.Text(HeadId::CharaScale[k]));
-        h.mapOffset[k] = ReadInt16(c.Text(HeadId::MapOffset[k]));
+        t.Read(HeadId::DispBlocks[k], h.dispBlocks[k], ReadInt16);
+        t.Read(HeadId::MeshScale[k], h.meshScale[k], AsReal);
+        t.Read(HeadId::CharaScale[k], h.charaScale[k], AsReal);
+        t.Read(HeadId::MapOffset[k], h.mapOffset[k], ReadInt16);
     }
-    h.timerMs = ReadWhole(c.Text(HeadId::TimerMs), false);
-    h.mapPos[0] = ReadInt16(c.Text(HeadId::MapPos[0]));
-    h.mapPos[2] = ReadInt16(c.Text(HeadId::MapPos[1]));
-    h.focusAngleV = ReadCameraValue(c.Text(HeadId::FocusAngleV));
-    h.focusAngleH = ReadCameraValue(c.Text(HeadId::FocusAngleH));
-    h.focusDistance = ReadCameraValue(c.Text(HeadId::FocusDistance));
-    h.waterLevel = static_cast<int16_t>(ReadUint16(c.Text(HeadId::WaterLevel)));
-    h.waterDelay = static_cast<int16_t>(ReadUint16(c.Text(HeadId::WaterDelay)));
-    h.effectStart = static_cast<int16_t>(ReadUint16(c.Text(HeadId::EffectStart)));
-    for (int k = 0; k < 4; ++k) h.effectCoef[k] = ReadReal(c.Text(HeadId::EffectCoef[k]));
+    t.Read(HeadId::TimerMs, h.timerMs, [](std::string_view text) { return ReadWhole(text, false); });
+    t.Read(HeadId::MapPos[0], h.mapPos[0], ReadInt16);
+    t.Read(HeadId::MapPos[1], h.mapPos[2], ReadInt16);
+    t.Read(HeadId::FocusAngleV, h.focusAngleV, ReadCameraValue);
+    t.Read(HeadId::FocusAngleH, h.focusAngleH, ReadCameraValue);
+    t.Read(HeadId::FocusDistance, h.focusDistance, ReadCameraValue);
+    t.Read(HeadId::WaterLevel, h.waterLevel, ReadUint16);
+    t.Read(HeadId::WaterDelay, h.waterDelay, ReadUint16);
+    t.Read(HeadId::EffectStart, h.effectStart, ReadUint16);
+    for (int k = 0; k < 4; ++k) t.Read(HeadId::EffectCoef[k], h.effectCoef[k], AsReal);
 }
 
-void ReadBackground(const DialogControls& c, TslMapHeader& h)
+void ReadBackground(const Typed& t, TslMapHeader& h)
 {
-    h.bgTexEnable = 0;
-    for (int n = 0; n < 8; ++n) {
-        h.bgTexNo[n] = ReadInt16(c.Text(HeadId::BgTexNo[n]));
-        if (c.Checked(HeadId::BgTexEnable[n])) h.bgTexEnable |= 1u << n;
+    const DialogControls& c = t.Now();
+    if (t.Changed(HeadId::BgTexEnable)) {
+        h.bgTexEnable = 0;
+        for (int n = 0; n < 8; ++n)
+            if (c.Checked(HeadId::BgTexEnable[n])) h.bgTexEnable |= 1u << n;
     }
-    h.bgSizeCoef = static_cast<int32_t>(ReadWhole(c.Text(HeadId::BgSizeCoef), true));
-    h.bgPosY = ReadInt16(c.Text(HeadId::BgPosY));
-    h.bgFlags = c.Checked(HeadId::BgFilterLinear) ? 0x1000u : 0u;
-    for (int k = 0; k < 4; ++k) h.bgDiffuse[k] = ReadReal(c.Text(HeadId::BgDiffuse[k]));
+    for (int n = 0; n < 8; ++n) t.Read(HeadId::BgTexNo[n], h.bgTexNo[n], ReadInt16);
+    t.Read(HeadId::BgSizeCoef, h.bgSizeCoef, [](std::string_view text) { return ReadWhole(text, true); });
+    t.Read(HeadId::BgPosY, h.bgPosY, ReadInt16);
+    if (t.Changed({HeadId::BgFilterLinear})) h.bgFlags = c.Checked(HeadId::BgFilterLinear) ? 0x1000u : 0u;
+    for (int k = 0; k < 4; ++k) t.Read(HeadId::BgDiffuse[k], h.bgDiffuse[k], AsReal);
 }
 
-void ReadFlags(const DialogControls& c, TslMapHeader& h)
+void ReadFlags(const Typed& t, TslMapHeader& h)
 {
-    for (int k = 0; k < 3; ++k) {
-        if (!c.Checked(HeadId::Cull[k])) continue;
-        h.cullMode = static_cast<uint8_t>(k);
-        break;
+    const DialogControls& c = t.Now();
+    if (t.Changed(HeadId::Cull)) {
+        const int* ticked =
+            std::find_if(std::begin(HeadId::Cull), std::end(HeadId::Cull), [&](int id) { return c.Checked(id); });
+        if (ticked != std::end(HeadId::Cull)) h.cullMode = static_cast<uint8_t>(ticked - std::begin(HeadId::Cull));
     }
-    h.axisFlags = 0;
-    for (int k = 0; k < 3; ++k)
-        if (c.Checked(HeadId::Axis[k])) h.axisFlags |= static_cast<uint8_t>(1u << k);
-    h.rightHanded = c.Checked(HeadId::RightHanded) ? 1 : 0;
-    h.initObjFlags = 0;
-    for (const FlagBox& box : kFlagBoxes)
-        if (c.Checked(box.id)) h.initObjFlags |= box.bits;
+    if (t.Changed(HeadId::Axis)) {
+        h.axisFlags = 0;
+        for (int k = 0; k < 3; ++k)
+            if (c.Checked(HeadId::Axis[k])) h.axisFlags |= static_cast<uint8_t>(1u << k);
+    }
+    if (t.Changed({HeadId::RightHanded})) h.rightHanded = c.Checked(HeadId::RightHanded) ? 1 : 0;
+    if (t.Changed(kFlagBoxes)) {
+        h.initObjFlags = 0;
+        for (const FlagBox& box : kFlagBoxes)
+            if (c.Checked(box.id)) h.initObjFlags |= box.bits;
+    }
 }
 
-void ReadUserCode(const DialogControls& c, TslMapHeader& h)
+void ReadUserCode(const Typed& t, TslMapHeader& h)
 {
-    const std::string text = c.Text(HeadId::UserCode);
-    if (text != FieldString(h.userCode)) StoreFieldText(h.userCode, text);
+    if (t.Edited(HeadId::UserCode)) StoreFieldText(h.userCode, t.Now().Text(HeadId::UserCode));
 }
 
 } // namespace
@@ -264,10 +344,11 @@ const char* ReadHeader(const DialogControls& controls, TslMapHeader& header)
     if (!Within(sortBufSize, 0, 32767)) return kSortBufCaption;
 
     TslMapHeader h = header;
-    ReadUserCode(controls, h);
-    ReadFlags(controls, h);
-    ReadNumbers(controls, h);
-    ReadBackground(controls, h);
+    const Typed typed(controls, header);
+    ReadUserCode(typed, h);
+    ReadFlags(typed, h);
+    ReadNumbers(typed, h);
+    ReadBackground(typed, h);
     h.mapSize[0] = static_cast<int16_t>(columns);
     h.mapSize[2] = static_cast<int16_t>(rows);
     h.blockSize = static_cast<int16_t>(blockSize);

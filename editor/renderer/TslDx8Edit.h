@@ -12,6 +12,7 @@
 
 #include "TslDx8Map.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class TslDx8Edit : public TslDx8Map {
@@ -88,6 +89,21 @@ public:
     bool TslDx8_BlockObject_NewMesh(const TslMap* map, int32_t tableIndex, TslBlockObject* out);
     bool TslDx8_BlockObject_NewChara(const TslMap* map, int32_t tableIndex, TslBlockObject* out);
     bool TslDx8_BlockObject_NewMessage(const TslMap* map, TslBlockObject* out);
+
+    // ---- What the dialogs and commands read of a document (any thread; they change nothing) ----
+
+    // The cursor: column mapPos[0] and row mapPos[2], read once with atomic loads (the render thread's drags may
+    // move it while another thread asks).
+    static void TslDx8_Cursor_Get(const TslMap* map, int32_t* col, int32_t* row);
+    // The cursor block: the cell at the cursor, read once; none when the cursor lies outside the grid (a grid
+    // without columns or rows included).
+    static TslBlock* TslDx8_CursorBlock_Get(const TslMap* map);
+    // The loaded character of doc's character record charaNo; none when charaNo is no record of the table or its
+    // character is not loaded.
+    static const TslDx8CharaInstance* TslDx8_Chara_Loaded(const TslDx8MapRecord* doc, int32_t charaNo);
+    // The index of chara's first motion named name (a field of size bytes, read up to its terminator), compared as
+    // the drawing looks motions up; -1 when there is none.
+    static int32_t TslDx8_Motion_Find(const TslDx8CharaInstance* chara, const char* name, size_t size);
 
     // ---- Cursor-block edits ----
     // Drags call them on the render thread, keys on the UI thread while the render thread is paused. They read the

@@ -57,6 +57,18 @@ TslBlockObject* SelectedObject(const TslMap* map, int32_t selected)
 
 }  // namespace
 
+void TslDx8Edit::TslDx8_Cursor_Get(const TslMap* map, int32_t* col, int32_t* row)
+{
+    const Cursor at = CursorOf(*map);
+    *col = at.col;
+    *row = at.row;
+}
+
+TslBlock* TslDx8Edit::TslDx8_CursorBlock_Get(const TslMap* map)
+{
+    return map ? CursorBlock(*map) : nullptr;
+}
+
 void TslDx8Edit::TslDx8_Anim_Step(TslDx8MapRecord* doc)
 {
     TslDx8_Map_Animate(doc);

@@ -134,3 +134,14 @@ bool TslDx8Edit::TslDx8_BlockObject_NewMessage(const TslMap* map, TslBlockObject
     *out = NewObject(TslKind::MESSAGE, 0);
     return true;
 }
+
+const TslDx8CharaInstance* TslDx8Edit::TslDx8_Chara_Loaded(const TslDx8MapRecord* doc, int32_t charaNo)
+{
+    if (!doc || charaNo < 0 || charaNo >= doc->header.charaCount) return nullptr;
+    return tslmap::CharaSlot(*doc, charaNo);
+}
+
+int32_t TslDx8Edit::TslDx8_Motion_Find(const TslDx8CharaInstance* chara, const char* name, size_t size)
+{
+    return chara ? tslmap::FindMotion(*chara, name, size) : -1;
+}

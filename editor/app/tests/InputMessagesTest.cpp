@@ -4,6 +4,7 @@
 
 #include "EditorFixture.h"
 
+#include "DialogIds.h"
 #include "TslDx8App.h"
 #include "UndoRing.h"
 
@@ -306,7 +307,7 @@ class Help : public EditorFixture {
         std::snprintf(g_HelpPath, sizeof g_HelpPath, "%s", folder.File("tsl.hlp").c_str());
         previous_ = w32::SetUriOpener([this](const std::string& uri, const std::string&) {
             opened.push_back(uri.substr(uri.rfind('/') + 1));
-            return true;
+            return opens;
         });
     }
     void TearDown() override
@@ -315,6 +316,7 @@ class Help : public EditorFixture {
         EditorFixture::TearDown();
     }
     std::vector<std::string> opened; // file name and topic
+    bool opens = true;               // whether the desktop's application starts
     w32::UriOpener previous_;
 };
 
@@ -325,6 +327,39 @@ TEST_F(Help, F1OpensTheMenuTopicOverAMenuItemAndTheContentsElsewhere)
     bench.Press(VK_F1);
     Run();
     EXPECT_EQ(opened, (std::vector<std::string>{"tsl.html#10100", "tsl.html"}));
+}
+
+// With no application to show the help, F1, both Help menu items and F1 in a dialog each say so in a box owned by
+// the window asked.
+TEST_F(Help, WhenNothingCanShowTheHelpABoxSaysSo)
+{
+    opens = false;
+    HWND dialog = nullptr;
+    bench.ReplyToDialog("IDD_EDIT_HEAD", [&](w32::headless::DialogDriver& d) {
+        dialog = d.Handle();
+        d.PointAt(HeadId::UserCode);
+        d.Press(VK_F1);
+    });
+    for (int box = 0; box < 4; ++box) bench.Then([&] { bench.AnswerMessageBox(IDOK); });
+    bench.Then([&] { bench.Dialog().Click(HeadId::Cancel); });
+
+    bench.Press(VK_F1);
+    Run();
+    EXPECT_TRUE(Choose(40028));
+    EXPECT_TRUE(Choose(40029));
+    Key(VK_F5);
+
+    EXPECT_EQ(opened, (std::vector<std::string>{"tsl.html", "tsl.html#10000", "tsl.html", "tsl.html#60000"}));
+    EXPECT_EQ(bench.StepsLeft(), 0u);
+    const std::vector<w32::headless::SeenMessageBox> boxes = bench.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    for (size_t n = 0; n < boxes.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(boxes[n].text, "ヘルプを表示できませんでした。(" + folder.File("tsl.html") + ")");
+        EXPECT_EQ(boxes[n].caption, "ヘルプ");
+        EXPECT_EQ(boxes[n].type, UINT(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(boxes[n].owner, n < 3 ? g_hWndMain : dialog);
+    }
 }
 
 TEST_F(Help, TheContextMenuOpensTheTopicOfTheWindowClicked)

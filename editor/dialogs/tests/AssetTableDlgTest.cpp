@@ -412,6 +412,32 @@ TEST_F(AssetDialogs, ADoubleClickShowsTheRecordAndUpdateReplacesItKeepingTheFiel
                 }});
 }
 
+// Update over the record shown: what the fields still show of it keeps its exact value (scales the six decimals
+// cannot carry, a name without folder, texts without a terminator); an edited field is read.
+TEST_F(AssetDialogs, UpdateKeepsWhatTheUserLeftAsShown)
+{
+    SetMap(ThreeOfEach());
+    TslCharaEntry& shown = g_Map.charas[1];
+    std::memcpy(shown.userCode, "0123456789abcdef", 16); // no terminator: longer than a typed code
+    std::memcpy(shown.comment, "comment of 16 b.", 16);
+    shown.defaultScale[0] = 1.0 / 3, shown.defaultScale[1] = -0.1, shown.defaultScale[2] = 2e-7;
+    const TslCharaEntry before = shown;
+    Run(kChara,
+        {[&](DialogDriver& d) { d.DoubleClick(CharaId::List, 1); }, [&](DialogDriver& d) { d.Click(CharaId::Update); },
+         [&](DialogDriver& d) {
+             EXPECT_EQ(std::memcmp(&g_WorkMap.charas[1], &before, sizeof before), 0);
+             d.ClearText(CharaId::Scale[2]);
+             d.Type(CharaId::Scale[2], "0.5");
+             d.Click(CharaId::Update);
+         },
+         [&](DialogDriver& d) {
+             TslCharaEntry expected = before;
+             expected.defaultScale[2] = 0.5;
+             EXPECT_EQ(std::memcmp(&g_WorkMap.charas[1], &expected, sizeof expected), 0);
+             d.Click(CharaId::Cancel);
+         }});
+}
+
 TEST_F(AssetDialogs, DeleteAsksFirstAndYesRemovesTheRecordWithTheObjectsUsingIt)
 {
     SetMap(ThreeOfEach());
@@ -899,8 +925,7 @@ TEST_F(AssetDialogsOnDevice, AConfirmThatCannotCopyKeepsTheMapAndTheEdits)
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
         ASSERT_GT(pages, 0);
-        const rlimit limited{static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t(16) << 20),
-                             saved.rlim_max};
+        const rlimit limited{static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t(16) << 20), saved.rlim_max};
         ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
         d.Click(TextureId::Confirm);
     });

@@ -312,6 +312,47 @@ TEST(BlockDialog, UpdateReplacesTheObjectNumberedInNoEvenAfterItMoved)
     ExpectOnePush(ring);
 }
 
+// Update over the object taken: the real values the six decimals cannot carry and a title longer than a typed one
+// stay exactly as stored while their boxes show them; an edited box is read.
+TEST(BlockDialog, UpdateKeepsWhatTheUserLeftAsShown)
+{
+    TslBlockObject quad = fixture::FloorQuad(0);
+    std::memcpy(quad.title, "abcdefghijklmnopqr", sizeof quad.title); // no terminator
+    quad.shines = 1.0 / 3;
+    const double quadReals[7] = {1.0 / 3, 0.1, -2.0 / 3, 0.1, -1.0 / 7, 0.30000001, 2e-7};
+    std::memcpy(quad.texture.scale, quadReals, sizeof quad.texture.scale);
+    std::memcpy(quad.texture.diffuse, quadReals + 3, sizeof quad.texture.diffuse);
+    TslBlockObject mesh = fixture::MeshObject(0);
+    const double meshReals[11] = {1.0 / 3, 0.1, 1e-7, 0.2, 1.0 / 9, -0.05, 0.7, -0.3, 1.0 / 6, 0.9, -1e-9};
+    std::memcpy(mesh.mesh.scale, meshReals, sizeof mesh.mesh.scale);
+    std::memcpy(mesh.mesh.ambient, meshReals + 3, sizeof mesh.mesh.ambient);
+    std::memcpy(mesh.mesh.diffuse, meshReals + 7, sizeof mesh.mesh.diffuse);
+    const OwnedMap map = BlockMap({quad, mesh});
+    EditorState state(map);
+    state.bench.ReplyToDialog(kDialog, [&](DialogDriver& d) { d.DoubleClick(BlockId::ObjectList, 0); });
+    state.bench.Then([&] { state.bench.Dialog().Click(BlockId::Update); });
+    state.bench.Then([&] { state.bench.Dialog().DoubleClick(BlockId::ObjectList, 1); });
+    state.bench.Then([&] {
+        DialogDriver d = state.bench.Dialog();
+        Retype(d, BlockId::Scale[0], "2");
+        d.Click(BlockId::Update);
+    });
+    state.bench.Then([&] { state.bench.Dialog().Click(BlockId::Confirm); });
+    state.Run(kDialog, EditBlockDlgProc);
+
+    ASSERT_EQ(CursorBlock().count, 2);
+    const TslBlockObject& q = CursorBlock().objects[0];
+    EXPECT_EQ(std::memcmp(q.title, quad.title, sizeof q.title), 0);
+    EXPECT_EQ(q.shines, quad.shines);
+    EXPECT_EQ(std::memcmp(q.texture.scale, quadReals, sizeof q.texture.scale), 0);
+    EXPECT_EQ(std::memcmp(q.texture.diffuse, quadReals + 3, sizeof q.texture.diffuse), 0);
+    const TslMeshBody& m = CursorBlock().objects[1].mesh;
+    EXPECT_EQ(m.scale[0], 2.0);
+    EXPECT_EQ(std::memcmp(m.scale + 1, meshReals + 1, 2 * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(m.ambient, meshReals + 3, sizeof m.ambient), 0);
+    EXPECT_EQ(std::memcmp(m.diffuse, meshReals + 7, sizeof m.diffuse), 0);
+}
+
 TEST(BlockDialog, DeleteKeepsASelectionInsideTheListAndMovesNeedOne)
 {
     const struct {

@@ -21,9 +21,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,14 @@ bool Retype(DialogDriver& d, int id, const std::string& text)
 {
     d.ClearText(id);
     return d.Type(id, text);
+}
+
+// The offset of the first byte in which two headers differ; sizeof(TslMapHeader) when none does.
+size_t FirstDifference(const TslMapHeader& a, const TslMapHeader& b)
+{
+    const auto* x = reinterpret_cast<const uint8_t*>(&a);
+    const auto* y = reinterpret_cast<const uint8_t*>(&b);
+    return static_cast<size_t>(std::mismatch(x, x + sizeof a, y).first - x);
 }
 
 class HeaderDialog : public ::testing::Test {
@@ -172,7 +182,7 @@ TEST_F(HeaderDialog, OpeningShowsTheHeaderOfTheMap)
             {HeadId::BgSizeCoef, "-70000"},
             {HeadId::BgPosY, "-3"},
             {HeadId::BgDiffuse[3], "0.750000"},
-            {HeadId::EffectStart, "-2"},
+            {HeadId::EffectStart, "65534"}, // read back unsigned
             {HeadId::EffectCoef[1], "0.125000"},
         };
         for (const auto& [id, text] : texts) EXPECT_EQ(d.Text(id), text) << id;
@@ -226,7 +236,7 @@ TEST_F(HeaderDialog, TypedValuesBecomeTheHeader)
         EXPECT_EQ(d.Text(HeadId::BgDiffuse[0]), "0.12345678901234567");
         Retype(d, HeadId::DispBlocks[1], "70000"); // low 16 bits: 4464
         Retype(d, HeadId::TimerMs, "4000000000");  // 32 bits
-        Retype(d, HeadId::FocusDistance, "40000"); // low 16 bits as signed
+        Retype(d, HeadId::FocusDistance, "40000"); // a float: no 16-bit wrap
         Retype(d, HeadId::FocusAngleH, "");        // empty reads as 0
         Retype(d, HeadId::WaterLevel, "65535");
         Retype(d, HeadId::EffectStart, "-5"); // read unsigned: a minus sign reads as 0
@@ -250,7 +260,7 @@ TEST_F(HeaderDialog, TypedValuesBecomeTheHeader)
     EXPECT_NEAR(h.bgDiffuse[0], 0.1234567, 1e-7); // fraction digits after the seventh are not read
     EXPECT_EQ(h.dispBlocks[1], 4464);
     EXPECT_EQ(h.timerMs, 4000000000u);
-    EXPECT_EQ(h.focusDistance, -25536.0f);
+    EXPECT_EQ(h.focusDistance, 40000.0f);
     EXPECT_EQ(h.focusAngleH, 0.0f);
     EXPECT_EQ(h.focusAngleV, 45.0f);
     EXPECT_EQ(h.waterLevel, -1);
@@ -260,11 +270,137 @@ TEST_F(HeaderDialog, TypedValuesBecomeTheHeader)
     EXPECT_EQ(h.cullMode, 2);
     EXPECT_EQ(h.axisFlags, 5); // the byte rebuilt from the three boxes
     EXPECT_EQ(h.rightHanded, 1);
-    EXPECT_EQ(h.bgFlags, 0x1000u);
+    EXPECT_EQ(h.bgFlags, 0x1004u); // its box left as shown
     EXPECT_EQ(h.initObjFlags,
               (TslFlag::DEFAULT_INIT & ~TslFlag::BLOCKING) | TslFlag::REVERSE); // no box, no bit: flip and mirror go
     EXPECT_EQ(std::memcmp(h.reserved128, "keep", 4), 0);
     EXPECT_EQ(h.textureCount, 3);
+}
+
+// Every field at the edges of its type, fractions the boxes cannot show and flag bits without a box: a confirm
+// without an edit stores the header as it was, byte for byte.
+TEST_F(HeaderDialog, AConfirmWithoutAnEditKeepsEveryByteOfTheHeader)
+{
+    constexpr float kFloatMax = std::numeric_limits<float>::max();
+    constexpr double kDoubleMax = std::numeric_limits<double>::max();
+    const struct {
+        const char* what;
+        std::function<void(TslMapHeader&)> edges;
+    } cases[] = {
+        {"low ends and fractions",
+         [](TslMapHeader& h) {
+             std::memcpy(h.userCode, "abcdefghijklmnopqr", 18); // no terminator: longer than a typed code
+             h.cullMode = 0, h.rightHanded = 2, h.axisFlags = 0xF8;
+             h.focusAngleV = 30.5f, h.focusAngleH = -50.0f, h.focusDistance = -kFloatMax;
+             h.dispBlocks[0] = -32768, h.dispBlocks[1] = -1, h.dispBlocks[2] = 0;
+             h.mapOffset[0] = -32768, h.mapOffset[1] = -1, h.mapOffset[2] = -7;
+             h.meshScale[0] = 1.0 / 3, h.meshScale[1] = -0.1, h.meshScale[2] = -kDoubleMax;
+             h.charaScale[0] = 1e-9, h.charaScale[1] = -2.0 / 3, h.charaScale[2] = 0.0000005;
+             h.blockSize = 1, h.timerMs = 0, h.sortBufSize = 0;
+             h.waterLevel = -32768, h.waterDelay = -1;
+             h.bgTexEnable = 0xFFFFFF0F;
+             for (int16_t& n : h.bgTexNo) n = -32768;
+             h.bgFlags = 0xFFFFEFFF;
+             h.bgDiffuse[0] = 0.1, h.bgDiffuse[1] = -1.0 / 7, h.bgDiffuse[2] = -0.5000004, h.bgDiffuse[3] = 1e-7;
+             h.bgSizeCoef = INT32_MIN, h.bgPosY = -32768;
+             h.effectStart = -2;
+             h.effectCoef[0] = 0.12345678, h.effectCoef[1] = -1e-12, h.effectCoef[2] = 2e20, h.effectCoef[3] = -0.0;
+             h.initObjFlags = TslFlag::BILLBOARD_BOTTOM | TslFlag::IMAGE_FLIP | 0x10;
+             h.mapPos[0] = 2, h.mapPos[2] = 1;
+         }},
+        {"high ends",
+         [](TslMapHeader& h) {
+             h.cullMode = 7, h.rightHanded = 255, h.axisFlags = 0xFF;
+             h.focusAngleV = 359.99f, h.focusAngleH = 40000.0f, h.focusDistance = kFloatMax;
+             for (int16_t& n : h.dispBlocks) n = 32767;
+             for (int16_t& n : h.mapOffset) n = 32767;
+             for (double& v : h.meshScale) v = kDoubleMax;
+             h.charaScale[0] = 16777217.0, h.charaScale[1] = 1e300, h.charaScale[2] = 0.9999999;
+             h.blockSize = 32767, h.timerMs = 0xFFFFFFFF, h.sortBufSize = 32767;
+             h.waterLevel = 32767, h.waterDelay = 32767;
+             h.bgTexEnable = 0xFFFFFFFF;
+             for (int16_t& n : h.bgTexNo) n = 2;
+             h.bgFlags = 0xFFFFFFFF;
+             for (double& v : h.bgDiffuse) v = 0.4999996;
+             h.bgSizeCoef = INT32_MAX, h.bgPosY = 32767;
+             h.effectStart = 32767;
+             for (double& v : h.effectCoef) v = 1e-7 / 3;
+             h.initObjFlags = 0xFFFFFFFF;
+             h.mapPos[0] = 0, h.mapPos[2] = 0;
+         }},
+        {"values without a number",
+         [](TslMapHeader& h) {
+             h.focusAngleV = std::numeric_limits<float>::quiet_NaN();
+             h.focusAngleH = std::numeric_limits<float>::infinity();
+             h.meshScale[0] = std::numeric_limits<double>::quiet_NaN();
+             h.bgDiffuse[2] = -std::numeric_limits<double>::infinity();
+             h.initObjFlags = TslFlag::BILLBOARD | TslFlag::IMAGE_MIRROR;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(MapBuilder().Size(3, 2).Texture("a.bmp").Texture("b.bmp").Texture("c.bmp").Header(c.edges));
+        const TslMapHeader before = g_Map.header;
+        Confirm([](DialogDriver&) {});
+        EXPECT_EQ(FirstDifference(g_Map.header, before), sizeof before);
+    }
+}
+
+// An edited box stores the value typed, in the field's own type; the boxes around it keep theirs.
+TEST_F(HeaderDialog, AnEditedBoxStoresTheValueTypedAndNoOther)
+{
+    const struct {
+        const char* what;
+        std::function<void(DialogDriver&)> edit;
+        std::function<void(TslMapHeader&)> expected; // the changes from the header loaded
+    } cases[] = {
+        {"distance above 32767", [](DialogDriver& d) { Retype(d, HeadId::FocusDistance, "40000"); },
+         [](TslMapHeader& h) { h.focusDistance = 40000.0f; }},
+        {"a negative angle edited", [](DialogDriver& d) { d.Type(HeadId::FocusAngleH, "5"); }, // "-50" + "5"
+         [](TslMapHeader& h) { h.focusAngleH = -505.0f; }},
+        {"an angle beyond a float's whole numbers", [](DialogDriver& d) { Retype(d, HeadId::FocusAngleV, "16777217"); },
+         [](TslMapHeader& h) { h.focusAngleV = 16777216.0f; }},
+        {"16-bit above 32767", [](DialogDriver& d) { Retype(d, HeadId::DispBlocks[0], "32768"); },
+         [](TslMapHeader& h) { h.dispBlocks[0] = -32768; }},
+        {"unsigned 16-bit", [](DialogDriver& d) { Retype(d, HeadId::EffectStart, "65535"); },
+         [](TslMapHeader& h) { h.effectStart = -1; }},
+        {"unsigned 32-bit", [](DialogDriver& d) { Retype(d, HeadId::TimerMs, "4294967295"); },
+         [](TslMapHeader& h) { h.timerMs = 0xFFFFFFFF; }},
+        {"signed 32-bit", [](DialogDriver& d) { Retype(d, HeadId::BgSizeCoef, "-2147483648"); },
+         [](TslMapHeader& h) { h.bgSizeCoef = INT32_MIN; }},
+        {"a real", [](DialogDriver& d) { Retype(d, HeadId::MeshScale[2], "0.1"); },
+         [](TslMapHeader& h) { h.meshScale[2] = double(0.1f); }}, // the parser's single precision
+        {"a real typed as shown", [](DialogDriver& d) { Retype(d, HeadId::CharaScale[0], "0.333333"); },
+         [](TslMapHeader&) {}}, // the text it shows: the stored value stays
+        {"FILTER_LINEAR", [](DialogDriver& d) { d.Click(HeadId::BgFilterLinear); },
+         [](TslMapHeader& h) { h.bgFlags = 0x1000; }}, // the word rebuilt from its box
+        {"one axis", [](DialogDriver& d) { d.Click(HeadId::Axis[0]); },
+         [](TslMapHeader& h) { h.axisFlags = 2; }}, // X unticked: Y alone, the bits without a box gone
+        {"a box ticked and unticked",
+         [](DialogDriver& d) {
+             d.Click(HeadId::Display);
+             d.Click(HeadId::Display);
+         },
+         [](TslMapHeader&) {}},
+    };
+    const auto edges = [](TslMapHeader& h) {
+        h.focusAngleV = 30.5f, h.focusAngleH = -50.0f, h.focusDistance = 600.25f;
+        h.meshScale[2] = 1.0 / 3, h.charaScale[0] = 1.0 / 3;
+        h.axisFlags = 0xF3;
+        h.bgFlags = 0x0004;
+        h.initObjFlags = TslFlag::DEFAULT_INIT | TslFlag::IMAGE_FLIP;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(MapBuilder().Size(2, 2).Header(edges));
+        TslMapHeader expected = g_Map.header;
+        c.expected(expected);
+        Confirm(c.edit);
+        EXPECT_EQ(FirstDifference(g_Map.header, expected), sizeof expected);
+        EXPECT_EQ(g_Map.header.focusAngleV, expected.focusAngleV);
+        EXPECT_EQ(g_Map.header.focusAngleH, expected.focusAngleH);
+        EXPECT_EQ(g_Map.header.focusDistance, expected.focusDistance);
+    }
 }
 
 TEST_F(HeaderDialog, TheGridTakesTheNewSizeKeepingTheBlocksInBoth)

@@ -50,6 +50,33 @@ int16_t* AnglesOf(TslBlockObject& object)
     return object.kind == TslKind::MESH ? object.mesh.angle : object.chara.angle;
 }
 
+// The cursor and its block as the dialogs and commands read them: the cell of column mapPos[0], row mapPos[2];
+// none outside the grid.
+TEST(TslDx8EditCursor, TheCursorBlockIsTheCellAtTheCursorOrNone)
+{
+    const struct {
+        const char* what;
+        OwnedMap map;
+        int col, row;
+        bool inside;
+    } cases[] = {
+        {"inside", Grid(3, 3, 2, 0).Build(), 2, 0, true},
+        {"last row", Grid(3, 3, 0, 2).Build(), 0, 2, true},
+        {"column -1", Grid(3, 3, -1, 1).Build(), -1, 1, false},
+        {"row past the last", Grid(3, 3, 1, 3).Build(), 1, 3, false},
+        {"no columns or rows", Grid(0, 0, 0, 0).Build(), 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OwnedMap map = c.map;
+        int32_t col = 99, row = 99;
+        TslDx8Edit::TslDx8_Cursor_Get(map.get(), &col, &row);
+        EXPECT_EQ(col, c.col);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(TslDx8Edit::TslDx8_CursorBlock_Get(map.get()), c.inside ? &map.Cell(c.col, c.row) : nullptr);
+    }
+}
+
 TEST(TslDx8EditCursor, EveryEditDoesNothingWhileTheCursorLiesOutsideTheGrid)
 {
     const struct {

@@ -12,8 +12,8 @@
 
 // UI thread. HELP_CONTEXT and HELP_CONTEXTPOPUP open "name.html#<data>", HELP_FINDER and HELP_KEY (data: a
 // keyword) the contents "name.html"; HELP_QUIT does nothing. TRUE once the browser was asked to open it. When the
-// HTML file is missing a message box owned by owner says so and the result is FALSE; FALSE as well for other
-// commands and when no browser could be started (with a message on stderr).
+// HTML file is missing, or no application could be started to show it, a message box owned by owner says so and
+// the result is FALSE; FALSE without a message for other commands.
 BOOL WINAPI WinHelpA(HWND owner, LPCSTR helpFile, UINT command, ULONG_PTR data);
 
 #define WinHelp WinHelpA

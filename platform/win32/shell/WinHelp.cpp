@@ -55,6 +55,13 @@ void SayMissing(HWND owner, const std::string& htmlFile)
     MessageBoxA(owner, text.c_str(), "ヘルプ", MB_OK | MB_ICONWARNING);
 }
 
+// The file is there, but nothing on the desktop took it.
+void SayNotShown(HWND owner, const std::string& htmlFile)
+{
+    const std::string text = "ヘルプを表示できませんでした。(" + htmlFile + ")";
+    MessageBoxA(owner, text.c_str(), "ヘルプ", MB_OK | MB_ICONERROR);
+}
+
 } // namespace
 
 namespace w32 {
@@ -92,9 +99,10 @@ BOOL WINAPI WinHelpA(HWND owner, LPCSTR helpFile, UINT command, ULONG_PTR data)
         return FALSE;
     }
     const std::string uri = FileUri(*native);
-    if (uri.empty()) {
-        w32::Report("the help file " + *native + " cannot be named in a URI");
+    if (uri.empty()) w32::Report("the help file " + *native + " cannot be named in a URI");
+    if (uri.empty() || !Open(uri + fragment)) {
+        SayNotShown(owner, htmlFile);
         return FALSE;
     }
-    return Open(uri + fragment);
+    return TRUE;
 }

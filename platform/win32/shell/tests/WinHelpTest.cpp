@@ -59,12 +59,11 @@ TEST(Help, TopicsOpenTheHtmlFileAtTheirAnchor)
     EXPECT_TRUE(opens.opened.empty());
 }
 
-TEST(Help, AMissingHelpFileIsSaidInAMessageBox)
+// The help file missing, or no application on the desktop to show it: a box owned by the caller's window says
+// which, and the result is FALSE.
+TEST(Help, AHelpFileThatCannotBeShownIsSaidInAMessageBox)
 {
-    fixture::TempFolder temp;
     w32::headless::Bench bench;
-    RecordedOpens opens;
-    const std::string helpFile = temp.Path().string() + "/tsl.hlp";
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.lpszClassName = "HelpOwner";
@@ -73,17 +72,40 @@ TEST(Help, AMissingHelpFileIsSaidInAMessageBox)
                                  nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
 
-    bench.Then([&] { bench.AnswerMessageBox(IDOK); });
-    EXPECT_FALSE(WinHelpA(owner, helpFile.c_str(), HELP_CONTEXT, 10000));
-    ASSERT_EQ(bench.MessageBoxes().size(), 1u);
-    const auto box = bench.MessageBoxes().front();
-    EXPECT_EQ(box.text, "ヘルプファイルが見つかりません。(" + temp.Path().string() + "/tsl.html)");
-    EXPECT_EQ(box.caption, "ヘルプ");
-    EXPECT_EQ(box.owner, owner);
-    EXPECT_EQ(box.type, UINT{MB_OK | MB_ICONWARNING});
-    EXPECT_FALSE(box.open);
-    EXPECT_TRUE(opens.opened.empty());
-    EXPECT_EQ(bench.StepsLeft(), 0u);
+    const struct {
+        const char* what;
+        bool present; // the HTML file exists
+        bool opens;   // the desktop's application starts
+        const char* text;
+        UINT type;
+        size_t opened; // URIs handed to the desktop
+    } cases[] = {
+        {"missing", false, true, "ヘルプファイルが見つかりません。(", MB_OK | MB_ICONWARNING, 0},
+        {"no application", true, false, "ヘルプを表示できませんでした。(", MB_OK | MB_ICONERROR, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::TempFolder temp;
+        if (c.present) temp.Write("tsl.html", "<html></html>");
+        std::vector<std::string> opened;
+        const w32::UriOpener previous = w32::SetUriOpener([&](const std::string& uri, const std::string&) {
+            opened.push_back(uri);
+            return c.opens;
+        });
+        const size_t boxes = bench.MessageBoxes().size();
+        bench.Then([&] { bench.AnswerMessageBox(IDOK); });
+        EXPECT_FALSE(WinHelpA(owner, (temp.Path().string() + "/tsl.hlp").c_str(), HELP_CONTEXT, 10000));
+        w32::SetUriOpener(previous);
+        ASSERT_EQ(bench.MessageBoxes().size(), boxes + 1);
+        const auto box = bench.MessageBoxes().back();
+        EXPECT_EQ(box.text, c.text + temp.Path().string() + "/tsl.html)");
+        EXPECT_EQ(box.caption, "ヘルプ");
+        EXPECT_EQ(box.owner, owner);
+        EXPECT_EQ(box.type, c.type);
+        EXPECT_FALSE(box.open);
+        EXPECT_EQ(opened.size(), c.opened);
+        EXPECT_EQ(bench.StepsLeft(), 0u);
+    }
 }
 
 } // namespace
