@@ -226,7 +226,7 @@ void ShowNumbers(DialogControls& c, const TslMapHeader& h, int sortCount)
     c.SetText(HeadId::WaterDelay, Unsigned16(h.waterDelay));
     c.SetText(HeadId::SortBufSize, FormatInt(h.sortBufSize));
     c.SetText(HeadId::SortCount, Unsigned16(static_cast<int16_t>(sortCount)));
-    c.SetText(HeadId::EffectStart, Unsigned16(h.effectStart)); // read back unsigned
+    c.SetText(HeadId::EffectStart, FormatInt(h.effectStart));
     for (int k = 0; k < 4; ++k) c.SetText(HeadId::EffectCoef[k], FormatReal(h.effectCoef[k]));
 }
 

@@ -182,7 +182,7 @@ TEST_F(HeaderDialog, OpeningShowsTheHeaderOfTheMap)
             {HeadId::BgSizeCoef, "-70000"},
             {HeadId::BgPosY, "-3"},
             {HeadId::BgDiffuse[3], "0.750000"},
-            {HeadId::EffectStart, "65534"}, // read back unsigned
+            {HeadId::EffectStart, "-2"}, // its own type; read back unsigned only once edited
             {HeadId::EffectCoef[1], "0.125000"},
         };
         for (const auto& [id, text] : texts) EXPECT_EQ(d.Text(id), text) << id;
