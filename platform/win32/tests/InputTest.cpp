@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using testwin::Logged;
 using testwin::Recorder;
 using w32::MouseButton;
@@ -128,6 +130,34 @@ TEST_F(Input, AltMakesSystemKeysAndADisabledWindowGetsNoInput)
     EXPECT_EQ(bench.DispatchPending(), 0);
     EXPECT_TRUE(rec.log.empty());
     EXPECT_TRUE(IsWindow(hwnd));
+}
+
+TEST_F(Input, PointerInputGoesToTheCaptureAsTheProgramTakesIt)
+{
+    const HWND child = rec.Create(100, 80, WS_CHILD | WS_VISIBLE, hwnd);
+    SetWindowPos(child, nullptr, 50, 40, 100, 80, 0);
+    rec.handler = [&](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (h == hwnd && msg == WM_LBUTTONDOWN) SetCapture(child);
+        if (msg == WM_LBUTTONUP) ReleaseCapture();
+        return 0;
+    };
+    rec.Clear();
+    // All queued before the program looks: the capture set by the button-down takes the move and the release, in
+    // its own client pixels, the release outside the main window's client area included.
+    bench.ButtonDown(hwnd, MouseButton::Left, 10, 10);
+    bench.MoveMouse(hwnd, 60, 45);
+    bench.ButtonUp(hwnd, MouseButton::Left, 330, 250);
+    bench.MoveMouse(hwnd, 330, 251); // no capture any more: outside, not delivered
+    bench.DispatchPending();
+
+    std::vector<std::tuple<HWND, UINT, LPARAM>> got;
+    for (const Logged& l : rec.log) got.emplace_back(l.hwnd, l.msg, l.lParam);
+    const std::vector<std::tuple<HWND, UINT, LPARAM>> expected = {
+        {hwnd, WM_LBUTTONDOWN, Packed(10, 10)},
+        {child, WM_MOUSEMOVE, Packed(10, 5)},
+        {child, WM_LBUTTONUP, Packed(280, 210)},
+    };
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(Input, SizingSendsSizeMessagesAndResizesTheSurface)
