@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 using testwin::Logged;
@@ -158,6 +159,62 @@ TEST_F(Input, PointerInputGoesToTheCaptureAsTheProgramTakesIt)
         {child, WM_LBUTTONUP, Packed(280, 210)},
     };
     EXPECT_EQ(got, expected);
+}
+
+TEST_F(Input, RightClicksShiftF10AndTheMenuKeyAskForTheContextMenuThroughTheDefaultProcedure)
+{
+    const HWND child = rec.Create(100, 80, WS_CHILD | WS_VISIBLE, hwnd);
+    SetWindowPos(child, nullptr, 50, 40, 100, 80, 0);
+    const auto asked = [&] {
+        std::vector<std::tuple<HWND, WPARAM, LPARAM>> menus;
+        for (const Logged& l : rec.Of(WM_CONTEXTMENU)) menus.emplace_back(l.hwnd, l.wParam, l.lParam);
+        return menus;
+    };
+    const auto self = reinterpret_cast<WPARAM>(hwnd), inner = reinterpret_cast<WPARAM>(child);
+    const LPARAM byKey = -1;
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::tuple<HWND, WPARAM, LPARAM>> expected;
+    } cases[] = {
+        {"right click",
+         [&] {
+             bench.ButtonDown(hwnd, MouseButton::Right, 30, 20);
+             bench.ButtonUp(hwnd, MouseButton::Right, 30, 20);
+         },
+         {{hwnd, self, Packed(30, 20)}}},
+        {"right button up in a child: the point in the top-level window, passed on to the parent",
+         [&] { SendMessageA(child, WM_RBUTTONUP, 0, Packed(5, 6)); },
+         {{child, inner, Packed(55, 46)}, {hwnd, inner, Packed(55, 46)}}},
+        {"right button up outside the client area", [&] { SendMessageA(hwnd, WM_RBUTTONUP, 0, Packed(-5, 3)); }, {}},
+        {"left click",
+         [&] {
+             bench.ButtonDown(hwnd, MouseButton::Left, 30, 20);
+             bench.ButtonUp(hwnd, MouseButton::Left, 30, 20);
+         },
+         {}},
+        {"Shift+F10",
+         [&] {
+             bench.KeyDown(VK_SHIFT);
+             bench.Press(VK_F10);
+             bench.KeyUp(VK_SHIFT);
+         },
+         {{hwnd, self, byKey}}},
+        {"F10 alone", [&] { bench.Press(VK_F10); }, {}},
+        {"the Menu key, held: once",
+         [&] {
+             bench.HoldKey(VK_APPS, 2);
+             bench.KeyUp(VK_APPS);
+         },
+         {{hwnd, self, byKey}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec.Clear();
+        c.act();
+        bench.DispatchPending();
+        EXPECT_EQ(asked(), c.expected);
+    }
 }
 
 TEST_F(Input, SizingSendsSizeMessagesAndResizesTheSurface)
