@@ -24,6 +24,9 @@ constexpr EditingDialog kDialogs[] = {
 };
 constexpr UINT kBlockDialog = 40009;
 
+// They share the one working copy: while one is open, no other opens, whatever command arrives.
+bool g_editingDialogOpen = false;
+
 const EditingDialog* FindDialog(UINT id)
 {
     for (const EditingDialog& dialog : kDialogs)
@@ -35,8 +38,10 @@ const EditingDialog* FindDialog(UINT id)
 // confirms); says so when it cannot be shown. A frame follows either way.
 void OpenDialog(const EditingDialog& dialog)
 {
-    if (DialogBoxParamA(g_hInstance, dialog.name, g_hWndMain, dialog.proc, 0) == -1)
-        MessageBoxA(g_hWndMain, "ダイアログ作成失敗", Editor::kProgramName, MB_ICONERROR | MB_OK);
+    g_editingDialogOpen = true;
+    const INT_PTR result = DialogBoxParamA(g_hInstance, dialog.name, g_hWndMain, dialog.proc, 0);
+    g_editingDialogOpen = false;
+    if (result == -1) MessageBoxA(g_hWndMain, "ダイアログ作成失敗", Editor::kProgramName, MB_ICONERROR | MB_OK);
     g_App.TslDx8_Thread_Redraw();
 }
 
@@ -123,6 +128,7 @@ bool RunEditCommand(HWND hwnd, UINT id)
 bool RunEditMenuCommand(UINT id)
 {
     if (const EditingDialog* dialog = FindDialog(id)) {
+        if (g_editingDialogOpen) return true;
         if (id == kBlockDialog) {
             OpenBlockDialog(*dialog);
         } else {

@@ -9,6 +9,7 @@ bool HandleInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     switch (msg) {
     case WM_KEYDOWN:
         OnMainKeyDown(hwnd, static_cast<UINT>(wParam));
+        *result = DefWindowProcA(hwnd, msg, wParam, lParam); // the Menu key asks for the context help
         return true;
     case WM_KEYUP:
         OnMainKeyUp(static_cast<UINT>(wParam));
@@ -23,6 +24,7 @@ bool HandleInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
         OnMainButtonUp();
+        if (msg == WM_RBUTTONUP) *result = DefWindowProcA(hwnd, msg, wParam, lParam); // so does a right click
         return true;
     case WM_SIZE:
         OnMainSize(wParam, lParam);

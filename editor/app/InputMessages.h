@@ -30,5 +30,5 @@ void OnMainSize(WPARAM type, LPARAM lParam);
 void OnMainExitSizeMove();
 // F1: the menu topic for a menu item, the contents for a window.
 void OnMainHelp(HWND hwnd, const HELPINFO* info);
-// The context key or a right click on a bar: the topic of the window clicked.
+// Shift+F10, the Menu key or a right click (in the view, on a bar): the topic of the window clicked.
 void OnMainContextMenu(HWND hwnd, HWND clicked);

@@ -123,6 +123,54 @@ TEST_F(EditCommands, TheBlockDialogRefusesACursorOutsideTheGrid)
     }
 }
 
+TEST_F(EditCommands, KeysTypedBeforeAnEditingDialogShowsOpenNoSecondOne)
+{
+    const struct {
+        UINT second;
+        const char* secondName;
+    } cases[] = {{VK_F6, "IDD_EDIT_TEXTURE"}, {VK_F5, "IDD_EDIT_HEAD"}};
+    Load(TestMap());
+    const std::vector<uint8_t> before = MapBytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondName);
+        std::vector<std::string> opened;
+        for (const char* name : {"IDD_EDIT_HEAD", c.secondName})
+            bench.ReplyToDialog(name, [&opened, name](w32::headless::DialogDriver& dialog) {
+                opened.push_back(name);
+                dialog.ClickClose();
+            });
+        bench.Press(VK_F5); // both keys are queued before the first dialog shows
+        bench.Press(c.second);
+        Run();
+        EXPECT_EQ(opened, (std::vector<std::string>{"IDD_EDIT_HEAD"}));
+        EXPECT_EQ(MapBytes(), before);
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(EditCommands, NoEditingDialogOpensWhileOneIsOpen)
+{
+    Load(TestMap());
+    std::vector<std::string> opened;
+    for (const char* name : {"IDD_EDIT_HEAD", "IDD_EDIT_TEXTURE", "IDD_EDIT_MESH", "IDD_EDIT_CHARA", "IDD_EDIT_BLOCK"})
+        bench.ReplyToDialog(name, [&opened, name, this](w32::headless::DialogDriver& dialog) {
+            opened.push_back(name);
+            if (opened.size() > 1) {
+                dialog.ClickClose();
+                return;
+            }
+            // The commands reach the main window's procedure while the header dialog is open.
+            for (UINT id : {40004, 40010, 40011, 40009, 40006}) PostMessageA(g_hWndMain, WM_COMMAND, id, 0);
+            bench.Then([&] { bench.Dialog().ClickClose(); });
+        });
+    ASSERT_TRUE(Choose(40006));
+    EXPECT_EQ(opened, (std::vector<std::string>{"IDD_EDIT_HEAD"}));
+    EXPECT_EQ(bench.StepsLeft(), 0u);
+
+    ASSERT_TRUE(Choose(40004)); // once it is closed, the next one opens
+    EXPECT_EQ(opened, (std::vector<std::string>{"IDD_EDIT_HEAD", "IDD_EDIT_TEXTURE"}));
+}
+
 // ---- Undo, redo and the animation ----
 
 TEST_F(EditCommands, UndoAndRedoStepThroughTheEditsAndCarryTheEditModeMark)

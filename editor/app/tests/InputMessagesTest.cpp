@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 using editortest::EditorFixture;
 using editortest::Kept;
@@ -372,6 +373,35 @@ TEST_F(Help, TheContextMenuOpensTheTopicOfTheWindowClicked)
                                        g_hInstance, nullptr);
     SendMessageA(g_hWndMain, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(other), 0); // any other window: nothing
     EXPECT_EQ(opened, (std::vector<std::string>{"tsl.html#10101", "tsl.html#10102", "tsl.html#10100"}));
+}
+
+TEST_F(Help, ARightClickInTheViewShiftF10AndTheMenuKeyOpenTheMainWindowsTopic)
+{
+    const int x = g_ViewRect[0] + 50, y = g_ViewRect[1] + 50; // in the picture
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"right click",
+         [&] {
+             bench.ButtonDown(g_hWndMain, w32::MouseButton::Right, x, y);
+             bench.ButtonUp(g_hWndMain, w32::MouseButton::Right, x, y);
+         }},
+        {"Shift+F10",
+         [&] {
+             bench.KeyDown(VK_SHIFT);
+             bench.Press(VK_F10);
+             bench.KeyUp(VK_SHIFT);
+         }},
+        {"the Menu key", [&] { bench.Press(VK_APPS); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        c.act();
+        Run();
+        EXPECT_EQ(opened, (std::vector<std::string>{"tsl.html#10100"}));
+    }
 }
 
 TEST_F(WindowMessages, DestroyingTheWindowEndsTheLoopWithCodeZero)

@@ -156,7 +156,10 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
 // FALSE for a window that does not exist.
 BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 
-// The default handling: WM_CLOSE destroys the window, WM_SETTEXT keeps the text; everything else answers 0.
+// The default handling: WM_CLOSE destroys the window, WM_SETTEXT keeps the text. A right button release in the
+// client area, and the key-down of Shift+F10 or the Menu key (VK_APPS), send WM_CONTEXTMENU to the window (wParam
+// the window; lParam the point in its top-level window's client pixels, -1 for a key); a child passes
+// WM_CONTEXTMENU on to its parent. Everything else answers 0.
 LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ---- Messages ----------------------------------------------------------------------------------------------------
@@ -294,6 +297,7 @@ DWORD WINAPI GetTickCount();
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
 // '0'..'9' and 'A'..'Z' are their ASCII codes.
+#define VK_APPS 0x5D // the Menu key
 #define VK_NUMPAD0 0x60
 #define VK_NUMPAD9 0x69
 #define VK_MULTIPLY 0x6A

@@ -148,6 +148,49 @@ TEST_F(Dialogs, TheOwnersTimersFireWhileTheDialogIsOpenAndItGetsNoInput)
     EXPECT_TRUE(rec.Of(WM_LBUTTONDOWN).empty());
 }
 
+TEST_F(Dialogs, InputQueuedBeforeTheDialogShowsGoesWhereItIsWhenTaken)
+{
+    int opened = 0;
+    rec.handler = [&](HWND h, UINT msg, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_KEYDOWN && (w == VK_F5 || w == VK_F6)) {
+            ++opened;
+            dlg.Run(h);
+        }
+        return 0;
+    };
+    EndOnButtons();
+    bool waited = false;
+    bench.Then([&] { // only when Esc did not reach the dialog
+        waited = true;
+        bench.Dialog().Click(IDCANCEL);
+    });
+    // Typed before the dialog shows: the keys after F5 are the dialog's (Esc cancels it), and the click on the owner,
+    // disabled by then, reaches nothing.
+    rec.Clear();
+    bench.Press(VK_F5);
+    bench.ButtonDown(main, w32::MouseButton::Left, 5, 5);
+    bench.ButtonUp(main, w32::MouseButton::Left, 5, 5);
+    bench.Press(VK_F6);
+    bench.Press(VK_ESCAPE);
+    bench.DispatchPending();
+
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(dlg.Commands(), (std::vector<std::string>{"2:0"}));
+    const auto keyDowns = [&] {
+        std::vector<WPARAM> keys;
+        for (const auto& l : rec.Of(WM_KEYDOWN)) keys.push_back(l.wParam);
+        return keys;
+    };
+    EXPECT_EQ(keyDowns(), (std::vector<WPARAM>{VK_F5}));
+    EXPECT_TRUE(rec.Of(WM_LBUTTONDOWN).empty());
+    EXPECT_TRUE(rec.Of(WM_LBUTTONUP).empty());
+    EXPECT_GE(GetKeyState(VK_LBUTTON), 0); // the dropped release still let go of the button
+    bench.Press('A');                      // the keys are the owner's again
+    bench.DispatchPending();
+    EXPECT_EQ(keyDowns(), (std::vector<WPARAM>{VK_F5, 'A'}));
+}
+
 TEST_F(Dialogs, PostedMessagesRunAfterTheHandlerInOrderAndBeforeLaterInput)
 {
     dlg.handler = [&](HWND h, UINT msg, WPARAM w, LPARAM) -> std::optional<INT_PTR> {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 using testwin::Logged;
 using testwin::Recorder;
 using w32::MouseButton;
@@ -128,6 +131,90 @@ TEST_F(Input, AltMakesSystemKeysAndADisabledWindowGetsNoInput)
     EXPECT_EQ(bench.DispatchPending(), 0);
     EXPECT_TRUE(rec.log.empty());
     EXPECT_TRUE(IsWindow(hwnd));
+}
+
+TEST_F(Input, PointerInputGoesToTheCaptureAsTheProgramTakesIt)
+{
+    const HWND child = rec.Create(100, 80, WS_CHILD | WS_VISIBLE, hwnd);
+    SetWindowPos(child, nullptr, 50, 40, 100, 80, 0);
+    rec.handler = [&](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (h == hwnd && msg == WM_LBUTTONDOWN) SetCapture(child);
+        if (msg == WM_LBUTTONUP) ReleaseCapture();
+        return 0;
+    };
+    rec.Clear();
+    // All queued before the program looks: the capture set by the button-down takes the move and the release, in
+    // its own client pixels, the release outside the main window's client area included.
+    bench.ButtonDown(hwnd, MouseButton::Left, 10, 10);
+    bench.MoveMouse(hwnd, 60, 45);
+    bench.ButtonUp(hwnd, MouseButton::Left, 330, 250);
+    bench.MoveMouse(hwnd, 330, 251); // no capture any more: outside, not delivered
+    bench.DispatchPending();
+
+    std::vector<std::tuple<HWND, UINT, LPARAM>> got;
+    for (const Logged& l : rec.log) got.emplace_back(l.hwnd, l.msg, l.lParam);
+    const std::vector<std::tuple<HWND, UINT, LPARAM>> expected = {
+        {hwnd, WM_LBUTTONDOWN, Packed(10, 10)},
+        {child, WM_MOUSEMOVE, Packed(10, 5)},
+        {child, WM_LBUTTONUP, Packed(280, 210)},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(Input, RightClicksShiftF10AndTheMenuKeyAskForTheContextMenuThroughTheDefaultProcedure)
+{
+    const HWND child = rec.Create(100, 80, WS_CHILD | WS_VISIBLE, hwnd);
+    SetWindowPos(child, nullptr, 50, 40, 100, 80, 0);
+    const auto asked = [&] {
+        std::vector<std::tuple<HWND, WPARAM, LPARAM>> menus;
+        for (const Logged& l : rec.Of(WM_CONTEXTMENU)) menus.emplace_back(l.hwnd, l.wParam, l.lParam);
+        return menus;
+    };
+    const auto self = reinterpret_cast<WPARAM>(hwnd), inner = reinterpret_cast<WPARAM>(child);
+    const LPARAM byKey = -1;
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::tuple<HWND, WPARAM, LPARAM>> expected;
+    } cases[] = {
+        {"right click",
+         [&] {
+             bench.ButtonDown(hwnd, MouseButton::Right, 30, 20);
+             bench.ButtonUp(hwnd, MouseButton::Right, 30, 20);
+         },
+         {{hwnd, self, Packed(30, 20)}}},
+        {"right button up in a child: the point in the top-level window, passed on to the parent",
+         [&] { SendMessageA(child, WM_RBUTTONUP, 0, Packed(5, 6)); },
+         {{child, inner, Packed(55, 46)}, {hwnd, inner, Packed(55, 46)}}},
+        {"right button up outside the client area", [&] { SendMessageA(hwnd, WM_RBUTTONUP, 0, Packed(-5, 3)); }, {}},
+        {"left click",
+         [&] {
+             bench.ButtonDown(hwnd, MouseButton::Left, 30, 20);
+             bench.ButtonUp(hwnd, MouseButton::Left, 30, 20);
+         },
+         {}},
+        {"Shift+F10",
+         [&] {
+             bench.KeyDown(VK_SHIFT);
+             bench.Press(VK_F10);
+             bench.KeyUp(VK_SHIFT);
+         },
+         {{hwnd, self, byKey}}},
+        {"F10 alone", [&] { bench.Press(VK_F10); }, {}},
+        {"the Menu key, held: once",
+         [&] {
+             bench.HoldKey(VK_APPS, 2);
+             bench.KeyUp(VK_APPS);
+         },
+         {{hwnd, self, byKey}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec.Clear();
+        c.act();
+        bench.DispatchPending();
+        EXPECT_EQ(asked(), c.expected);
+    }
 }
 
 TEST_F(Input, SizingSendsSizeMessagesAndResizesTheSurface)

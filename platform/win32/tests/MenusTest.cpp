@@ -143,7 +143,9 @@ TEST_F(Menus, ChoosingAnItemSendsItsCommandAndAGrayedItemSendsNothing)
 
     EXPECT_EQ(EnableMenuItem(bar, 40041, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
     bench.ChooseMenu(main, 40041);
-    EnableWindow(main, FALSE); // a modal dialog or message box is open
+    bench.DispatchPending();
+    bench.ChooseMenu(main, 40002); // chosen before a modal dialog or message box opens, taken while it is open
+    EnableWindow(main, FALSE);
     bench.ChooseMenu(main, 40001);
     bench.DispatchPending();
     EXPECT_EQ(Commands(), (std::vector<WPARAM>{40041}));
@@ -267,6 +269,10 @@ TEST_F(Menus, F1InAMenuAsksForHelpOnTheHighlightedItemAndElsewhereOnTheWindow)
 
     helps.clear();
     bench.HoldKey(VK_F1, 3); // auto-repeat asks once
+    bench.DispatchPending();
+    EXPECT_EQ(helps.size(), 1u);
+    bench.KeyUp(VK_F1);
+    bench.Press(VK_F1); // asked before a modal dialog or message box opens, taken while it is open
     EnableWindow(main, FALSE);
     bench.MenuHelp(main, 40003);
     bench.DispatchPending();

@@ -29,24 +29,42 @@ void SetAsyncLocked(Model& m, UINT vk, bool down)
     state = down ? (state | kKeyDown) : (state & ~kKeyDown);
 }
 
-// The window a pointer event at (x, y) in hwnd's client area goes to, with the position in that window's client
-// area: the capture window, else hwnd when the point lies inside.
-HWND PointerTargetLocked(Model& m, HWND hwnd, int& x, int& y)
+// The capture window, with (x, y) in hwnd's client area turned into its client pixels; NULL when it belongs to
+// another top-level window.
+HWND CaptureTargetLocked(Model& m, HWND hwnd, int& x, int& y)
 {
-    if (m.windows.capture) {
-        if (m.windows.capture == hwnd) return hwnd;
-        // Only windows of the same top-level window share a coordinate origin here.
-        if (TopLevelLocked(m, m.windows.capture) != TopLevelLocked(m, hwnd)) return nullptr;
-        const Window* w = FindWindowLocked(m, m.windows.capture);
-        for (; w && w->parent; w = FindWindowLocked(m, w->parent)) {
-            x -= w->x;
-            y -= w->y;
-        }
-        return m.windows.capture;
+    if (m.windows.capture == hwnd) return hwnd;
+    // Only windows of the same top-level window share a coordinate origin here.
+    if (TopLevelLocked(m, m.windows.capture) != TopLevelLocked(m, hwnd)) return nullptr;
+    const Window* w = FindWindowLocked(m, m.windows.capture);
+    for (; w && w->parent; w = FindWindowLocked(m, w->parent)) {
+        x -= w->x;
+        y -= w->y;
     }
+    return m.windows.capture;
+}
+
+bool InClientAreaLocked(Model& m, HWND hwnd, int x, int y)
+{
     const Window* w = FindWindowLocked(m, hwnd);
-    if (!w || w->showState == ShowState::Minimized) return nullptr;
-    return x >= 0 && y >= 0 && x < w->width && y < w->height ? hwnd : nullptr;
+    if (!w || w->showState == ShowState::Minimized) return false;
+    return x >= 0 && y >= 0 && x < w->width && y < w->height;
+}
+
+void SetPointLocked(Model& m, InputMessage& in, int x, int y)
+{
+    in.at = POINT{x, y};
+    in.inClient = InClientAreaLocked(m, in.msg.hwnd, x, y);
+}
+
+bool IsKeyboardInput(UINT message)
+{
+    return (message >= WM_KEYDOWN && message <= WM_SYSKEYUP) || message == kGestureWindowHelp;
+}
+
+bool IsPointerInput(UINT message)
+{
+    return message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK;
 }
 
 void SendSize(HWND hwnd, WPARAM type, int width, int height)
@@ -56,25 +74,31 @@ void SendSize(HWND hwnd, WPARAM type, int width, int height)
 
 } // namespace
 
-void w32::QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT vk, bool down,
-                           DWORD now)
+InputMessage& w32::QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT vk, bool down,
+                                    DWORD now)
 {
-    if (!InputEnabledLocked(m, hwnd)) {
-        ApplyKeyLocked(m, vk, down);
-        return;
+    return m.queue.input.emplace_back(
+        InputMessage{MSG{hwnd, message, wParam, lParam, now, m.keys.pointer}, vk, down, m.keys.pointerWindow, {}});
+}
+
+bool w32::RouteInputLocked(Model& m, const InputMessage& in, MSG* msg)
+{
+    *msg = in.msg;
+    if (IsKeyboardInput(msg->message)) {
+        // The keys go where the user types when the program takes them: keys typed before a dialog shows are the
+        // dialog's, whose manager answers them for its controls (F1 included: the window-help gesture is not its).
+        if (FindWindowLocked(m, m.windows.active)) msg->hwnd = m.windows.active;
+        const Window* w = FindWindowLocked(m, msg->hwnd);
+        if (msg->message == kGestureWindowHelp && w && w->dialog) return false;
+    } else if (IsPointerInput(msg->message)) {
+        int x = in.at.x, y = in.at.y;
+        if (m.windows.capture)
+            msg->hwnd = CaptureTargetLocked(m, in.msg.hwnd, x, y);
+        else if (!in.inClient)
+            msg->hwnd = nullptr;
+        msg->lParam = MAKELPARAM(x, y);
     }
-    auto& input = m.queue.input;
-    // Like the desktop, keep only the latest of several waiting moves.
-    if (message == WM_MOUSEMOVE && !input.empty()) {
-        MSG& last = input.back().msg;
-        if (last.message == WM_MOUSEMOVE && last.hwnd == hwnd && last.wParam == wParam) {
-            last.lParam = lParam;
-            last.time = now;
-            return;
-        }
-    }
-    input.push_back(InputMessage{MSG{hwnd, message, wParam, lParam, now, m.keys.pointer}, vk, down,
-                                 m.keys.pointerWindow});
+    return msg->hwnd && InputEnabledLocked(m, msg->hwnd);
 }
 
 void w32::FeedKey(HWND hwnd, UINT virtKey, bool down)
@@ -98,9 +122,7 @@ void w32::FeedKey(HWND hwnd, UINT virtKey, bool down)
     }
     QueueInputLocked(m, hwnd, message, virtKey, static_cast<LPARAM>(bits), virtKey, down, now);
     // F1 asks for help; a dialog's own manager answers it there.
-    if (virtKey == VK_F1 && down && !wasDown)
-        if (const Window* w = FindWindowLocked(m, hwnd); w && !w->dialog)
-            QueueInputLocked(m, hwnd, kGestureWindowHelp, 0, 0, 0, false, now);
+    if (virtKey == VK_F1 && down && !wasDown) QueueInputLocked(m, hwnd, kGestureWindowHelp, 0, 0, 0, false, now);
 }
 
 void w32::FeedMouseMove(HWND hwnd, int x, int y)
@@ -111,8 +133,19 @@ void w32::FeedMouseMove(HWND hwnd, int x, int y)
     std::lock_guard lock(m.mutex);
     m.keys.pointerWindow = hwnd;
     m.keys.pointer = POINT{x, y};
-    const HWND target = PointerTargetLocked(m, hwnd, x, y);
-    if (target) QueueInputLocked(m, target, WM_MOUSEMOVE, MouseKeysLocked(m), MAKELPARAM(x, y), 0, false, now);
+    const WPARAM keys = MouseKeysLocked(m);
+    auto& input = m.queue.input;
+    // Like the desktop, keep only the latest of several waiting moves.
+    if (!input.empty()) {
+        InputMessage& last = input.back();
+        if (last.msg.message == WM_MOUSEMOVE && last.msg.hwnd == hwnd && last.msg.wParam == keys) {
+            SetPointLocked(m, last, x, y);
+            last.msg.pt = m.keys.pointer;
+            last.msg.time = now;
+            return;
+        }
+    }
+    SetPointLocked(m, QueueInputLocked(m, hwnd, WM_MOUSEMOVE, keys, 0, 0, false, now), x, y);
 }
 
 void w32::FeedMouseButton(HWND hwnd, MouseButton button, bool down, int x, int y)
@@ -124,13 +157,8 @@ void w32::FeedMouseButton(HWND hwnd, MouseButton button, bool down, int x, int y
     const bool left = button == MouseButton::Left;
     const UINT vk = left ? VK_LBUTTON : VK_RBUTTON;
     SetAsyncLocked(m, vk, down);
-    const HWND target = PointerTargetLocked(m, hwnd, x, y);
-    if (!target) {
-        ApplyKeyLocked(m, vk, down);
-        return;
-    }
     const UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
-    QueueInputLocked(m, target, message, MouseKeysLocked(m), MAKELPARAM(x, y), vk, down, now);
+    SetPointLocked(m, QueueInputLocked(m, hwnd, message, MouseKeysLocked(m), 0, vk, down, now), x, y);
 }
 
 void w32::FeedClose(HWND hwnd)

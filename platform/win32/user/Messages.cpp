@@ -20,9 +20,19 @@ bool TakeMessage(const MessageFilter& filter, bool remove, MSG* msg)
         if (remove) q.posted.erase(it);
         return true;
     }
-    for (auto it = q.input.begin(); it != q.input.end(); ++it) {
-        if (!FilterMatchesLocked(m, filter, it->msg.hwnd, it->msg.message)) continue;
-        *msg = it->msg;
+    for (auto it = q.input.begin(); it != q.input.end();) {
+        MSG routed;
+        if (!RouteInputLocked(m, *it, &routed)) { // nowhere to go: dropped, but the key it presses still counts
+            ApplyKeyLocked(m, it->vk, it->down);
+            if (it->msg.message == WM_DROPFILES) m.drops.drops.erase(reinterpret_cast<HDROP>(it->msg.wParam));
+            it = q.input.erase(it);
+            continue;
+        }
+        if (!FilterMatchesLocked(m, filter, routed.hwnd, routed.message)) {
+            ++it;
+            continue;
+        }
+        *msg = routed;
         if (remove) {
             ApplyKeyLocked(m, it->vk, it->down);
             m.keys.messagePointerWindow = it->pointerWindow;

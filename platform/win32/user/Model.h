@@ -85,12 +85,15 @@ struct WindowTable {
 
 // ---- The message queue (Messages.cpp, Input.cpp) -----------------------------------------------------------------
 
-// Queued user input and the key it presses or releases once the program takes it (vk 0: none).
+// Queued user input and the key it presses or releases once the program takes it (vk 0: none). msg.hwnd is the
+// window the input came to; where it goes is settled when the program takes it (RouteInputLocked).
 struct InputMessage {
     MSG msg{}; // pt: the pointer when the input came, in pointerWindow's client pixels
     UINT vk = 0;
     bool down = false;
     HWND pointerWindow = nullptr;
+    POINT at{};            // pointer messages: where the event came, in msg.hwnd's client pixels,
+    bool inClient = false; // and whether that lay in its client area then
 };
 
 struct MessageQueue {
@@ -256,8 +259,14 @@ int MsUntilTimerLocked(Model& m, const MessageFilter& filter, uint64_t now); // 
 void KillTimersLocked(Model& m, HWND hwnd);
 bool TimerProcMatchesLocked(Model& m, HWND hwnd, UINT_PTR id, TIMERPROC proc);
 
-// Queues input for a window (Input.cpp); input for a disabled window is dropped, but the key it presses still counts.
-void QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT vk, bool down, DWORD now);
+// Queues input that came to a window (Input.cpp).
+InputMessage& QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT vk, bool down,
+                               DWORD now);
+// The message queued input is as the program takes it, to the window it goes to then (Input.cpp): keys to the
+// active window, pointer input to the capture, else to the window it came to when the point lay in its client area,
+// anything else to the window it came to. False when it goes nowhere: that window is gone or disabled (or its
+// top-level window is), or the point lay outside without capture.
+bool RouteInputLocked(Model& m, const InputMessage& in, MSG* msg);
 
 // Creates a window (Window.cpp): WM_CREATE, WM_SIZE, and WS_VISIBLE shows it. A top-level window gets a surface
 // unless it is a dialog; owner is kept for top-level windows.

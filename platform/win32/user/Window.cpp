@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 using namespace w32;
 
@@ -132,6 +133,29 @@ void ForgetWindowLocked(Model& m, HWND hwnd)
     m.windows.dirty.erase(hwnd);
     for (auto& [handle, w] : m.windows.windows)
         if (w.focus == hwnd) w.focus = nullptr;
+}
+
+// The point of a right button release at lParam in hwnd's client pixels, in its top-level window's client pixels
+// (there are no screen coordinates here); nullopt when it lies outside the client area.
+std::optional<POINT> ContextMenuPoint(HWND hwnd, LPARAM lParam)
+{
+    POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    const Window* w = FindWindowLocked(m, hwnd);
+    if (!w || p.x < 0 || p.y < 0 || p.x >= w->width || p.y >= w->height) return std::nullopt;
+    for (; w && w->parent; w = FindWindowLocked(m, w->parent)) {
+        p.x += w->x;
+        p.y += w->y;
+    }
+    return p;
+}
+
+// Shift+F10 and the Menu key ask for the context menu; holding them asks once.
+bool IsContextMenuKey(WPARAM vk, LPARAM lParam)
+{
+    if (lParam & (LPARAM(1) << 30)) return false;
+    return vk == VK_APPS || (vk == VK_F10 && GetKeyState(VK_SHIFT) < 0);
 }
 
 } // namespace
@@ -357,7 +381,18 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     RequireUiThread("DefWindowProcA");
     Model& m = TheModel();
+    if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && IsContextMenuKey(wParam, lParam)) {
+        SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        return 0;
+    }
     switch (msg) {
+    case WM_RBUTTONUP:
+        if (const auto p = ContextMenuPoint(hwnd, lParam))
+            SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(p->x, p->y));
+        return 0;
+    case WM_CONTEXTMENU:
+        if (const HWND parent = GetWindowInfo(hwnd).parent) return SendMessageA(parent, msg, wParam, lParam);
+        return 0;
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;

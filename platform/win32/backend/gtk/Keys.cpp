@@ -76,6 +76,8 @@ UINT VirtualKey(const GdkEventKey* event)
     case GDK_KEY_Meta_L:
     case GDK_KEY_Meta_R:
         return VK_MENU;
+    case GDK_KEY_Menu:
+        return VK_APPS;
     case GDK_KEY_Caps_Lock:
         return VK_CAPITAL;
     case GDK_KEY_Pause:

@@ -224,10 +224,13 @@ struct WindowInfo {
 WindowInfo GetWindowInfo(HWND hwnd);
 
 // ---- Input and gestures from the backend (UI thread) -------------------------------------------------------------
-// Positions are in the client pixels of hwnd, the top-level window the pointer is over (or grabbed by). Input for a
-// disabled window, and pointer input outside the client area without capture, is dropped.
+// Positions are in the client pixels of hwnd, the top-level window the pointer is over (or grabbed by). Where input
+// goes is settled when the program takes it from the queue: keys go to the window active then, pointer input to the
+// capture window then. Input for a window disabled then, and pointer input outside the client area without capture,
+// is dropped.
 
-// A key-down of a key that is already down is an auto-repeat. hwnd NULL: the active window.
+// A key-down of a key that is already down is an auto-repeat. hwnd: the window the key came to (NULL: the active
+// one); nothing is queued when there is none.
 void FeedKey(HWND hwnd, UINT virtKey, bool down);
 void FeedMouseMove(HWND hwnd, int x, int y);
 void FeedMouseButton(HWND hwnd, MouseButton button, bool down, int x, int y);

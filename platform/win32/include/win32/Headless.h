@@ -116,7 +116,8 @@ class Bench {
     int DispatchPending();
     std::optional<int> QuitCode() const;
 
-    // ---- The user. Keys go to the active window (the last top-level window shown, or Activate).
+    // ---- The user. Keys go to the window active when the program takes them (the last top-level window shown, or
+    // Activate).
     void Activate(HWND hwnd);
     void KeyDown(UINT vk);
     void KeyUp(UINT vk);
