@@ -64,7 +64,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
 # project's targets whose name matches <regex>. Checked once every module has been added.
 function(tsl_forbid_links target pattern)
   # A deferred call reads its arguments when it runs: pass the values, not the names.
-  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL tsl_check_links [[${target}]] [[${pattern}]])")
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
+                                           CALL tsl_check_links [[${target}]] [[${pattern}]])")
 endfunction()
 
 function(tsl_check_links target pattern)
@@ -76,11 +77,12 @@ function(tsl_check_links target pattern)
     get_target_property(libs ${current} LINK_LIBRARIES)
     get_target_property(interface_libs ${current} INTERFACE_LINK_LIBRARIES)
     foreach(lib IN LISTS libs interface_libs)
-      # Unwrap $<LINK_ONLY:x>, $<TARGET_NAME_IF_EXISTS:x> and the like; skip directory markers and files.
+      # Unwrap $<LINK_ONLY:x>, $<TARGET_NAME_IF_EXISTS:x> and the like; what is no target of ours (system
+      # libraries, directory markers) is not followed.
       while(lib MATCHES "^\\$<[A-Z_]+:(.*)>$")
         set(lib ${CMAKE_MATCH_1})
       endwhile()
-      if(NOT TARGET ${lib} OR lib IN_LIST seen)
+      if(NOT TARGET "${lib}" OR lib IN_LIST seen)
         continue()
       endif()
       get_target_property(imported ${lib} IMPORTED)
