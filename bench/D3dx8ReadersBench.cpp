@@ -1,6 +1,6 @@
 // Decoding 1024 x 1024 images, completing their mip chains, and reading a .x mesh of 20000 triangles.
 
-#include "readers/Image.h"
+#include "Image.h"
 #include "readers/XFile.h"
 
 #include "BmpFile.h"
@@ -32,8 +32,8 @@ std::vector<uint8_t> LargeDxt5()
 void DecodeLoop(benchmark::State& state, const std::vector<uint8_t>& bytes)
 {
     for (auto _ : state) {
-        d3dx::DecodedImage image;
-        benchmark::DoNotOptimize(d3dx::DecodeImageFile(bytes, image));
+        images::DecodedImage image;
+        benchmark::DoNotOptimize(images::DecodeImageFile(bytes, image));
     }
 }
 
@@ -45,11 +45,11 @@ BENCHMARK(DecodeDxt5)->Unit(benchmark::kMillisecond);
 
 void CompleteMipChain(benchmark::State& state)
 {
-    d3dx::DecodedImage decoded;
-    d3dx::DecodeImageFile(LargeBmp(), decoded);
+    images::DecodedImage decoded;
+    images::DecodeImageFile(LargeBmp(), decoded);
     for (auto _ : state) {
-        std::vector<d3dx::Image> levels{decoded.levels[0]};
-        d3dx::CompleteMipChain(levels);
+        std::vector<images::Image> levels{decoded.levels[0]};
+        images::CompleteMipChain(levels);
         benchmark::DoNotOptimize(levels.size());
     }
 }

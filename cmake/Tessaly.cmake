@@ -59,6 +59,46 @@ function(tsl_add_test name)
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
 
+# tsl_forbid_links(<target> <regex>)
+# Keeps the layers apart: the configuration fails when <target> reaches, through its link libraries, one of the
+# project's targets whose name matches <regex>. Checked once every module has been added.
+function(tsl_forbid_links target pattern)
+  # A deferred call reads its arguments when it runs: pass the values, not the names.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
+                                           CALL tsl_check_links [[${target}]] [[${pattern}]])")
+endfunction()
+
+function(tsl_check_links target pattern)
+  set(queue ${target})
+  set(seen ${target})
+  set(via_${target} ${target})
+  while(queue)
+    list(POP_FRONT queue current)
+    get_target_property(libs ${current} LINK_LIBRARIES)
+    get_target_property(interface_libs ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(lib IN LISTS libs interface_libs)
+      # Unwrap $<LINK_ONLY:x>, $<TARGET_NAME_IF_EXISTS:x> and the like; what is no target of ours (system
+      # libraries, directory markers) is not followed.
+      while(lib MATCHES "^\\$<[A-Z_]+:(.*)>$")
+        set(lib ${CMAKE_MATCH_1})
+      endwhile()
+      if(NOT TARGET "${lib}" OR lib IN_LIST seen)
+        continue()
+      endif()
+      get_target_property(imported ${lib} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+      set(via_${lib} "${via_${current}} -> ${lib}")
+      if(lib MATCHES "${pattern}")
+        message(FATAL_ERROR "${target} may not link ${lib} (${via_${lib}}): a layer links only the layers below it")
+      endif()
+      list(APPEND seen ${lib})
+      list(APPEND queue ${lib})
+    endforeach()
+  endwhile()
+endfunction()
+
 # tsl_add_export_library(<name> SOURCES <files...> VERSION_SCRIPT <file> EXPORTS <file>)
 # A shared library that exports exactly the C functions its version script names; everything else, PlatformCommon
 # included (linked in statically), stays hidden. A test checks the defined dynamic symbols against EXPORTS.

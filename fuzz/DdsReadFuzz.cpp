@@ -4,8 +4,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    d3dx::DecodedImage image;
-    if (d3dx::DecodeDds(std::span<const uint8_t>(data, size), image).empty()) {
+    images::DecodedImage image;
+    if (images::DecodeDds(std::span<const uint8_t>(data, size), image).empty()) {
         CheckDecoded(image);
         CheckChain(image);
     } else {

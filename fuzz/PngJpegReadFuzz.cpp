@@ -4,10 +4,10 @@
 
 namespace {
 
-void Check(std::string (*decode)(std::span<const uint8_t>, d3dx::DecodedImage&), std::span<const uint8_t> bytes,
+void Check(std::string (*decode)(std::span<const uint8_t>, images::DecodedImage&), std::span<const uint8_t> bytes,
            bool mayHaveAlpha)
 {
-    d3dx::DecodedImage image;
+    images::DecodedImage image;
     if (decode(bytes, image).empty()) {
         CheckDecoded(image);
         Require(image.levels.size() == 1);
@@ -23,7 +23,7 @@ void Check(std::string (*decode)(std::span<const uint8_t>, d3dx::DecodedImage&),
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::span<const uint8_t> bytes(data, size);
-    Check(d3dx::DecodePng, bytes, true);
-    Check(d3dx::DecodeJpeg, bytes, false);
+    Check(images::DecodePng, bytes, true);
+    Check(images::DecodeJpeg, bytes, false);
     return 0;
 }

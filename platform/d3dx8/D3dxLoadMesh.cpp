@@ -1,7 +1,6 @@
 // D3DXLoadMeshFromX: the .x reader's merged model turned into a mesh, its materials and its adjacency.
 
 #include "D3dxObjects.h"
-#include "readers/Image.h"
 #include "readers/XFile.h"
 
 #include "Files.h"

@@ -2,7 +2,7 @@
 // texture of the device level by level.
 
 #include "d3dx8tex.h"
-#include "readers/Image.h"
+#include "Image.h"
 
 #include "Files.h"
 #include "Resources.h"
@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-using namespace d3dx;
+using namespace images;
 
 namespace {
 

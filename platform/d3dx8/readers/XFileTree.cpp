@@ -2,7 +2,7 @@
 
 #include "readers/XFileTree.h"
 
-#include "readers/Bytes.h"
+#include "LittleEndian.h"
 
 #include <charconv>
 #include <cstring>
@@ -10,6 +10,11 @@
 
 namespace d3dx {
 namespace {
+
+using plat::LoadLe16;
+using plat::LoadLe32;
+using plat::LoadLeDouble;
+using plat::LoadLeFloat;
 
 constexpr size_t HeaderBytes = 16;  // "xof " version(4) format(4) float size(4)
 

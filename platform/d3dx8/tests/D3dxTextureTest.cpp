@@ -1,5 +1,5 @@
 #include "D3d8Fixture.h"
-#include "TestImages.h"
+#include "tests/TestImages.h"
 #include "d3dx8.h"
 
 #include "BmpFile.h"

@@ -3,7 +3,7 @@
 #include "../user/Model.h"
 
 #include "Resources.h"
-#include "readers/Image.h"
+#include "Image.h"
 
 #include <algorithm>
 
@@ -23,8 +23,8 @@ std::shared_ptr<const Picture> LoadStrip(UINT_PTR id)
         Report("CreateToolbarEx: there is no bitmap resource " + label);
         return nullptr;
     }
-    d3dx::DecodedImage decoded;
-    if (const std::string error = d3dx::DecodeDib({dib.data, dib.size}, decoded); !error.empty()) {
+    images::DecodedImage decoded;
+    if (const std::string error = images::DecodeDib({dib.data, dib.size}, decoded); !error.empty()) {
         Report("CreateToolbarEx: the bitmap resource " + label + " cannot be read: " + error);
         return nullptr;
     }

@@ -3,7 +3,7 @@
 #include "Model.h"
 
 #include "Resources.h"
-#include "readers/Image.h"
+#include "Image.h"
 
 using namespace w32;
 
@@ -29,8 +29,8 @@ HICON WINAPI LoadIconA(HINSTANCE, LPCSTR name)
         std::lock_guard lock(m.mutex);
         if (const auto it = m.icons.byResource.find(bytes.data); it != m.icons.byResource.end()) return it->second;
     }
-    d3dx::DecodedImage decoded;
-    if (const std::string error = d3dx::DecodeImageFile({bytes.data, bytes.size}, decoded); !error.empty()) {
+    images::DecodedImage decoded;
+    if (const std::string error = images::DecodeImageFile({bytes.data, bytes.size}, decoded); !error.empty()) {
         Report("LoadIconA: the icon " + ResourceLabel(name) + " cannot be read: " + error);
         return nullptr;
     }

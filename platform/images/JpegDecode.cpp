@@ -1,6 +1,6 @@
 // JPEG files through libjpeg; grey and colour pictures, always opaque.
 
-#include "readers/Image.h"
+#include "Image.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-namespace d3dx {
+namespace images {
 namespace {
 
 struct ErrorManager {
@@ -84,4 +84,4 @@ std::string DecodeJpeg(std::span<const uint8_t> bytes, DecodedImage& out)
     return {};
 }
 
-}  // namespace d3dx
+}  // namespace images

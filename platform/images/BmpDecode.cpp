@@ -1,11 +1,17 @@
 // BMP files and bitmap resources: 1, 4 and 8 bits through a palette, 24 and 32 bits (plain or with bit masks),
 // rows stored bottom-up or top-down. Bitmaps are opaque: a fourth byte per pixel is not alpha.
 
-#include "readers/Bytes.h"
-#include "readers/Image.h"
+#include "Image.h"
+#include "MaskedChannel.h"
 
-namespace d3dx {
+#include "LittleEndian.h"
+
+namespace images {
 namespace {
+
+using plat::LoadLe16;
+using plat::LoadLe32;
+using plat::LoadLe32s;
 
 constexpr size_t FileHeaderBytes = 14;
 constexpr uint32_t CoreHeaderBytes = 12;  // the oldest header: 16-bit sizes, three-byte palette entries
@@ -151,4 +157,4 @@ std::string DecodeBmp(std::span<const uint8_t> bytes, DecodedImage& out)
 
 std::string DecodeDib(std::span<const uint8_t> bytes, DecodedImage& out) { return DecodePacked(bytes, 0, out); }
 
-}  // namespace d3dx
+}  // namespace images

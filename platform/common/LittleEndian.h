@@ -1,10 +1,10 @@
 #pragma once
-// Little-endian loads from byte buffers whose length the caller has checked, and masked pixel channels.
+// Little-endian loads from byte buffers whose length the caller has checked.
 
 #include <cstdint>
 #include <cstring>
 
-namespace d3dx {
+namespace plat {
 
 inline uint16_t LoadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 inline uint32_t LoadLe32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -24,14 +24,4 @@ inline double LoadLeDouble(const uint8_t* p)
     return value;
 }
 
-// The bits of mask in pixel, scaled to 0..255; 0 for an empty mask.
-inline uint8_t MaskedChannel(uint32_t pixel, uint32_t mask)
-{
-    if (mask == 0) return 0;
-    int shift = 0;
-    while (!(mask >> shift & 1)) ++shift;
-    const uint64_t max = mask >> shift;
-    return uint8_t((((pixel & mask) >> shift) * 255 + max / 2) / max);
-}
-
-}  // namespace d3dx
+}  // namespace plat

@@ -1,7 +1,7 @@
 // PNG files through libpng, with their alpha (an alpha channel or a transparency chunk). A texture holds data, not
 // light: stored values are kept whatever gamma the file declares, and 16-bit samples are rounded to 8 bits.
 
-#include "readers/Image.h"
+#include "Image.h"
 
 #include <png.h>
 
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-namespace d3dx {
+namespace images {
 namespace {
 
 struct Source {
@@ -123,4 +123,4 @@ std::string DecodePng(std::span<const uint8_t> bytes, DecodedImage& out)
     return {};
 }
 
-}  // namespace d3dx
+}  // namespace images

@@ -1,5 +1,5 @@
 #pragma once
-// Image files built in memory for the texture tests (BMP files come from the fixture writer): DDS with
+// Image files built in memory for the reader and texture tests (BMP files come from the fixture writer): DDS with
 // uncompressed or DXT blocks, PNG through libpng or written sample by sample, JPEG through libjpeg.
 
 #include <png.h>

@@ -1,6 +1,6 @@
 #pragma once
-// Decoded images and mip chains: the device-independent half of the texture loader. Every reader checks the sizes
-// a file declares against the bytes it holds and against the limits below before it allocates anything.
+// Image files (BMP, DDS, PNG, JPEG) decoded to RGBA pictures, and mip chains. Every reader checks the sizes a file
+// declares against the bytes it holds and against the limits below before it allocates anything.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace d3dx {
+namespace images {
 
 // Largest width or height an image may declare; larger images are refused before anything is allocated.
 constexpr uint32_t MaxImageSide = 8192;
@@ -21,7 +21,7 @@ inline std::string CheckImageSides(const char* kind, int64_t width, int64_t heig
         return std::string(kind) + " is larger than " + std::to_string(MaxImageSide) + " pixels a side";
     return {};
 }
-// Largest image file read into memory (.x files have their own, smaller limit).
+// Largest image file read into memory.
 constexpr uint64_t MaxAssetFileBytes = 256ull << 20;
 
 // One picture: rows from top to bottom, four bytes R, G, B, A per pixel, no padding.
@@ -60,4 +60,4 @@ inline uint32_t MipSide(uint32_t side, uint32_t level) { return side >> level ? 
 // Appends levels until the chain is full; each new level is a box-filtered reduction of the one before.
 void CompleteMipChain(std::vector<Image>& levels);
 
-}  // namespace d3dx
+}  // namespace images

@@ -1,13 +1,13 @@
-#include "readers/Image.h"
+#include "Image.h"
 
-#include "../TestImages.h"
+#include "TestImages.h"
 #include "BmpFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-using namespace d3dx;
+using namespace images;
 using namespace testimages;
 
 namespace {

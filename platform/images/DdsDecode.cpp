@@ -1,13 +1,18 @@
 // DDS files: uncompressed RGB, RGBA and luminance pixels of 8 to 32 bits described by bit masks, and DXT1, DXT3
 // and DXT5 blocks, decoded to RGBA with their alpha; the mip levels the file carries are kept.
 
-#include "readers/Bytes.h"
-#include "readers/Image.h"
+#include "Image.h"
+#include "MaskedChannel.h"
+
+#include "LittleEndian.h"
 
 #include <algorithm>
 
-namespace d3dx {
+namespace images {
 namespace {
+
+using plat::LoadLe16;
+using plat::LoadLe32;
 
 constexpr size_t MagicBytes = 4, HeaderBytes = 124, PixelFormatAt = 72;
 constexpr uint32_t FlagMipCount = 0x20000;
@@ -193,4 +198,4 @@ std::string DecodeDds(std::span<const uint8_t> bytes, DecodedImage& out)
     return {};
 }
 
-}  // namespace d3dx
+}  // namespace images

@@ -1,11 +1,11 @@
 // Image files by their first bytes, and mip chains.
 
-#include "readers/Image.h"
+#include "Image.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace d3dx {
+namespace images {
 namespace {
 
 bool StartsWith(std::span<const uint8_t> bytes, const char* magic, size_t length)
@@ -63,4 +63,4 @@ void CompleteMipChain(std::vector<Image>& levels)
         levels.push_back(Reduce(levels.back(), MipSide(width, level), MipSide(height, level)));
 }
 
-}  // namespace d3dx
+}  // namespace images
