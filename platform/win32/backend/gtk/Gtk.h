@@ -97,7 +97,8 @@ struct TopWindow {
     GtkWidget* overlay = nullptr; // the client area: the drawing area with the controls above it
     GtkWidget* area = nullptr;    // draws the surface (or a dialog's plain face)
     std::map<HWND, std::unique_ptr<ControlWidget>> controls;
-    HWND focus = nullptr; // as last applied from the model
+    HWND focus = nullptr;  // as last applied from the model
+    uint64_t revision = 0; // of the window's own state as last applied
     uint64_t drawnGeneration = ~uint64_t(0);
     bool sizeMoving = false;
     guint sizeMoveTimer = 0;

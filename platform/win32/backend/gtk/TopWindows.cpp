@@ -159,11 +159,14 @@ void GtkBackend::Show(const WindowView& view)
 {
     TopWindow* tw = Find(view.hwnd);
     if (!tw) tw = Create(view);
-    gtk_window_set_title(GTK_WINDOW(tw->window), DisplayText(view.text).c_str());
+    // A change of a child alone leaves the title and the surface as they are: GTK paints only the child again.
+    const bool changed = view.revision != tw->revision;
+    tw->revision = view.revision;
+    if (changed) gtk_window_set_title(GTK_WINDOW(tw->window), DisplayText(view.text).c_str());
     ShowMenuBar(tw, view.menuBar);
     ShowIcon(tw, view);
     ShowChildren(tw, view);
-    if (!tw->dialog) gtk_widget_queue_draw(tw->area); // the program may have asked for it (InvalidateRect)
+    if (changed && !tw->dialog) gtk_widget_queue_draw(tw->area); // the program may have asked for it (InvalidateRect)
     if (view.visible && !gtk_widget_get_visible(tw->window)) {
         gtk_widget_show(tw->window);
         if (!tw->dialog) gtk_widget_grab_focus(tw->area);
