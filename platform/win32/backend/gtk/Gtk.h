@@ -99,7 +99,6 @@ struct TopWindow {
     std::map<HWND, std::unique_ptr<ControlWidget>> controls;
     HWND focus = nullptr;  // as last applied from the model
     uint64_t revision = 0; // of the window's own state as last applied
-    uint64_t drawnGeneration = ~uint64_t(0);
     bool sizeMoving = false;
     guint sizeMoveTimer = 0;
     bool stateChanging = false; // a maximise or restore: its size change is not a size-move

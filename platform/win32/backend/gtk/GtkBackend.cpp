@@ -106,13 +106,18 @@ SIZE GtkBackend::DialogBaseUnits(const std::string& face, int pointSize)
     return SIZE{(width / 26 + 1) / 2 * scale, height * scale};
 }
 
+// Only what the writes changed is painted again: the controls above the rest of the client area stay as they are.
 void GtkBackend::RefreshSurfaces()
 {
     for (const auto& [hwnd, tw] : windows_) {
-        if (tw->dialog) continue;
+        if (tw->dialog || !gtk_widget_get_visible(tw->area)) continue;
         const auto surface = plat::FindSurface(hwnd);
-        if (surface && surface->Generation() != tw->drawnGeneration && gtk_widget_get_visible(tw->area))
-            gtk_widget_queue_draw(tw->area);
+        const plat::SurfaceRect damage = surface ? surface->TakeDamage() : plat::SurfaceRect{};
+        if (damage.width <= 0 || damage.height <= 0) continue;
+        const int scale = ScaleOf(tw->area);
+        const int x = damage.x / scale, y = damage.y / scale;
+        gtk_widget_queue_draw_area(tw->area, x, y, (damage.x + damage.width + scale - 1) / scale - x,
+                                   (damage.y + damage.height + scale - 1) / scale - y);
     }
 }
 

@@ -373,7 +373,6 @@ gboolean OnDraw(GtkWidget* area, cairo_t* cr, gpointer data)
     const auto surface = plat::FindSurface(tw->hwnd);
     if (!surface) return TRUE;
     const int scale = ScaleOf(area);
-    const uint64_t generation = surface->Generation(); // read first: a later write is drawn again
     surface->WithPixels([&](const uint32_t* pixels, int width, int height) {
         if (width <= 0 || height <= 0) return;
         cairo_surface_t* image =
@@ -387,7 +386,6 @@ gboolean OnDraw(GtkWidget* area, cairo_t* cr, gpointer data)
         cairo_surface_finish(image); // cairo lets go of the pixels before the lock does
         cairo_surface_destroy(image);
     });
-    tw->drawnGeneration = generation;
     return TRUE;
 }
 

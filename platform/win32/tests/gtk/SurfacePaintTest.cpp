@@ -135,6 +135,18 @@ class SurfacePaint : public ::testing::Test {
     }
 };
 
+TEST_F(SurfacePaint, AFrameIsPaintedAgainOnlyWhereItChangedTheSurface)
+{
+    Write(40, 30, 8, 6);
+    ASSERT_TRUE(RunUntil([] { return Painted(43, 32); }));
+    for (const GdkRectangle& r : g_layer->painted) {
+        EXPECT_GE(r.x, 40);
+        EXPECT_GE(r.y, 30);
+        EXPECT_LE(r.x + r.width, 48);
+        EXPECT_LE(r.y + r.height, 36);
+    }
+}
+
 TEST_F(SurfacePaint, AChangedControlIsPaintedAgainWithoutTheSurfaceAroundIt)
 {
     const w32::WindowView view = w32::GetWindowView(g_layer->main);
