@@ -153,6 +153,7 @@ class GtkBackend final : public Backend {
     std::map<uint64_t, GtkWidget*> prompts_;
     std::vector<std::function<void()>> deferred_;
     TopWindow* grabbed_ = nullptr;
+    gint64 pumpedAt_ = 0; // when GLib's loop last turned (monotonic microseconds)
 };
 
 } // namespace w32::gtk

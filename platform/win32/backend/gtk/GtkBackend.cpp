@@ -60,16 +60,28 @@ GtkBackend::~GtkBackend()
     }
 }
 
+// Each turn of GLib's loop asks the kernel about the display connection; for a program woken by a timer that has
+// nothing to do, those calls are most of what the wake-up costs. So a pump that may not wait turns the loop only
+// when its last turn is kFreshUs old or more (what arrives in between is taken at once by the wait that follows),
+// and a wait ended by the program's timer, or only woken, leaves GLib's other work to the next pump.
 void GtkBackend::Pump(int timeoutMs)
 {
+    constexpr gint64 kFreshUs = 1000;
     RefreshSurfaces();
-    if (timeoutMs != 0) {
+    bool more = true;
+    if (timeoutMs == 0) {
+        more = g_get_monotonic_time() - pumpedAt_ >= kFreshUs;
+    } else {
         bool fired = false;
         const guint timer = timeoutMs > 0 ? g_timeout_add(static_cast<guint>(timeoutMs), Fire, &fired) : 0;
-        g_main_context_iteration(nullptr, TRUE);
+        const bool dispatched = g_main_context_iteration(nullptr, TRUE); // false: only woken
         if (timer && !fired) g_source_remove(timer);
+        more = dispatched && !fired;
+        pumpedAt_ = g_get_monotonic_time();
     }
-    for (int i = 0; i < 256 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    for (int i = 0; more && i < 256; ++i) {
+        more = g_main_context_iteration(nullptr, FALSE);
+        pumpedAt_ = g_get_monotonic_time();
     }
     DeliverDeferred();
     RefreshSurfaces();

@@ -157,4 +157,15 @@ TEST_F(SurfacePaint, AChangedControlIsPaintedAgainWithoutTheSurfaceAroundIt)
     EXPECT_FALSE(Painted(kWidth / 2, kHeight / 2)) << "the surface's middle was painted again";
 }
 
+// GTK's work reaches a program that only peeks at its queue and never waits.
+TEST_F(SurfacePaint, AProgramThatOnlyPeeksGetsItsInput)
+{
+    gtk_window_close(GTK_WINDOW(g_layer->backend->Find(g_layer->main)->window)); // as the close box does
+    const gint64 end = g_get_monotonic_time() + 5 * G_TIME_SPAN_SECOND;
+    MSG msg;
+    while (g_layer->closes == 0 && g_get_monotonic_time() < end)
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    EXPECT_EQ(g_layer->closes, 1);
+}
+
 } // namespace
