@@ -13,7 +13,6 @@
 #include "WindowSurface.h"
 #include "windows.h"
 
-#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -124,25 +123,32 @@ class Child {
         for (int fd = 3; fd < 1024; ++fd)
             if (fd != keepFd) close(fd);
         if (chdir(folder.c_str()) != 0) _exit(127);
-        execve(argv[0].c_str(), args.data(), envp.data());
+        execvpe(argv[0].c_str(), args.data(), envp.data()); // a name without a folder is looked up in PATH
         _exit(127);
     }
     ~Child()
     {
+        if (!Running()) return;
         kill(pid_, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) == 0; ++i) SleepMs(10);
+        for (int i = 0; i < 200 && Running(); ++i) SleepMs(10);
+        if (!Running()) return;
         kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
+        waitpid(pid_, nullptr, 0);
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     pid_t Pid() const { return pid_; }
-    bool Running() const { return waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // False once the process has ended (it is then reaped).
+    bool Running()
+    {
+        if (!ended_ && waitpid(pid_, nullptr, WNOHANG) != 0) ended_ = true;
+        return !ended_;
+    }
 
   private:
     static std::string Base(const std::string& path) { return path.substr(path.rfind('/') + 1); }
     pid_t pid_ = -1;
+    bool ended_ = false;
 };
 
 // ---- Processor time from /proc --------------------------------------------------------------------------------
@@ -260,7 +266,7 @@ class Screen {
     }
 
     // The largest viewable top-level window of process pid, at least a client area wide.
-    Window WaitWindow(const Child& program, double limitMs)
+    Window WaitWindow(Child& program, double limitMs)
     {
         const double start = NowMs();
         while (NowMs() - start < limitMs) {
@@ -385,8 +391,8 @@ class PrivateServer {
         if (pipe(fds) != 0) Fail("pipe failed");
         const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
         server_ =
-            std::make_unique<Child>(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
-                                                             "-screen", "0", size, "-nolisten", "tcp", "-noreset"},
+            std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
+                                                             "0", size, "-nolisten", "tcp", "-noreset"},
                                     std::vector<std::string>{}, folder, fds[1]);
         close(fds[1]);
         std::string number;
@@ -438,10 +444,8 @@ double NewMapFrameMs(int frames)
 // ---- The run -----------------------------------------------------------------------------------------------------
 
 struct Target {
-    const char* name;
-    const Child* program;
     Window window;
-    int clientX, clientY;
+    int clientX, clientY; // of the client area on the screen
 };
 
 struct Options {
@@ -512,8 +516,7 @@ void Run(const Options& options, const std::string& folder)
     Screen screen(server.Display());
     Child editor({options.editor}, env, folder);
     Child plain({options.plain}, env, folder);
-    Target targets[] = {{"editor", &editor, screen.WaitWindow(editor, 30000), 0, 0},
-                        {"plain", &plain, screen.WaitWindow(plain, 30000), 0, 0}};
+    Target targets[] = {{screen.WaitWindow(editor, 30000), 0, 0}, {screen.WaitWindow(plain, 30000), 0, 0}};
     screen.Place(targets[0].window, 0, 0, targets[0].clientX, targets[0].clientY);
     screen.Place(targets[1].window, 840, 0, targets[1].clientX, targets[1].clientY);
     SleepMs(1000); // start-up done
@@ -574,7 +577,7 @@ void Run(const Options& options, const std::string& folder)
     screen.Place(screen.WaitWindow(paint500, 30000), 0, 660, x, y);
     screen.Place(screen.WaitWindow(both, 30000), 840, 660, x, y);
     SleepMs(2000);
-    const Child* idlers[] = {&editor, &plain, &idle33, &paint500, &both};
+    Child* idlers[] = {&editor, &plain, &idle33, &paint500, &both};
     ProcessTimes before[5], after[5];
     for (int i = 0; i < 5; ++i) before[i] = TimesOf(idlers[i]->Pid());
     const double idleStart = NowMs();
