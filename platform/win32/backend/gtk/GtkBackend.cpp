@@ -126,6 +126,7 @@ void GtkBackend::RefreshSurfaces()
         const auto surface = plat::FindSurface(hwnd);
         const plat::SurfaceRect damage = surface ? surface->TakeDamage() : plat::SurfaceRect{};
         if (damage.width <= 0 || damage.height <= 0) continue;
+        EndFrameHold(tw.get(), false);
         const int scale = ScaleOf(tw->area);
         const int x = damage.x / scale, y = damage.y / scale;
         gtk_widget_queue_draw_area(tw->area, x, y, (damage.x + damage.width + scale - 1) / scale - x,

@@ -2,7 +2,7 @@
 // a dialog's plain face) with the child controls placed above it at their rectangles. Also the window frame
 // (close box, sizing, minimise and maximise), the pointer, the keyboard focus and the mouse capture.
 //
-// Sections: creation and showing | child controls | capture | sizing | signal handlers
+// Sections: creation and showing | child controls | frames | capture | sizing | signal handlers
 
 #include "Gtk.h"
 #include "PaintErrors.h"
@@ -165,7 +165,12 @@ void GtkBackend::Show(const WindowView& view)
     if (changed) gtk_window_set_title(GTK_WINDOW(tw->window), DisplayText(view.text).c_str());
     ShowMenuBar(tw, view.menuBar);
     ShowIcon(tw, view);
-    ShowChildren(tw, view);
+    if (tw->frameHold)
+        tw->heldChildren = view.children; // the latest view waits in place of the one before
+    else if (!tw->dialog && gtk_widget_get_visible(tw->window) && ChildrenChanged(tw, view.children))
+        HoldForFrame(tw, view.children);
+    else
+        ShowChildren(tw, view.children);
     if (changed && !tw->dialog) gtk_widget_queue_draw(tw->area); // the program may have asked for it (InvalidateRect)
     if (view.visible && !gtk_widget_get_visible(tw->window)) {
         gtk_widget_show(tw->window);
@@ -188,6 +193,7 @@ void GtkBackend::Forget(HWND hwnd)
     TopWindow* tw = it->second.get();
     if (grabbed_ == tw) CaptureChanged(nullptr);
     if (tw->sizeMoveTimer) g_source_remove(tw->sizeMoveTimer);
+    if (tw->frameHold) g_source_remove(tw->frameHold);
     if (const auto surface = plat::FindSurface(hwnd)) surface->SetListener(nullptr);
     for (auto& [child, control] : tw->controls) ReleaseControl(*control);
     tw->controls.clear();
@@ -229,10 +235,10 @@ void GtkBackend::Lost(TopWindow* tw)
 
 // ---- Child controls ----------------------------------------------------------------------------------------------
 
-void GtkBackend::ShowChildren(TopWindow* tw, const WindowView& view)
+void GtkBackend::ShowChildren(TopWindow* tw, const std::vector<ChildView>& children)
 {
     std::map<HWND, std::unique_ptr<ControlWidget>> kept;
-    for (const ChildView& child : view.children) {
+    for (const ChildView& child : children) {
         const KindView* kind = KindViewOf(child.kind);
         if (!kind) continue;
         auto found = tw->controls.find(child.hwnd);
@@ -267,6 +273,47 @@ void GtkBackend::ShowChildren(TopWindow* tw, const WindowView& view)
     }
     for (auto& [hwnd, gone] : tw->controls) ReleaseControl(*gone);
     tw->controls = std::move(kept);
+}
+
+bool GtkBackend::ChildrenChanged(const TopWindow* tw, const std::vector<ChildView>& children) const
+{
+    size_t shown = 0;
+    for (const ChildView& child : children) {
+        if (!KindViewOf(child.kind)) continue;
+        const auto it = tw->controls.find(child.hwnd);
+        if (it == tw->controls.end() || it->second->revision != child.revision) return true;
+        ++shown;
+    }
+    return shown != tw->controls.size();
+}
+
+// ---- Frames ------------------------------------------------------------------------------------------------------
+
+// A program changes its controls and asks for a frame together; the frame comes into the surface a few milliseconds
+// later, from another thread. GTK lays out and paints a window at most once a frame interval, so controls changed at
+// once would keep that frame off the screen until the next interval. The changed controls wait for the frame instead
+// (its damage ends the hold, RefreshSurfaces), for frameHoldMs_ at most, and both reach the screen in one paint.
+void GtkBackend::HoldForFrame(TopWindow* tw, const std::vector<ChildView>& children)
+{
+    tw->heldChildren = children;
+    tw->frameHold = g_timeout_add(
+        static_cast<guint>(frameHoldMs_),
+        [](gpointer data) -> gboolean {
+            auto* tw = static_cast<TopWindow*>(data);
+            tw->backend->EndFrameHold(tw, true);
+            return G_SOURCE_REMOVE;
+        },
+        tw);
+}
+
+void GtkBackend::EndFrameHold(TopWindow* tw, bool timedOut)
+{
+    if (!tw->frameHold) return;
+    if (!timedOut) g_source_remove(tw->frameHold);
+    tw->frameHold = 0;
+    const std::vector<ChildView> children = std::move(tw->heldChildren);
+    tw->heldChildren.clear();
+    ShowChildren(tw, children);
 }
 
 // ---- Capture -----------------------------------------------------------------------------------------------------

@@ -23,7 +23,8 @@ struct Layer {
     HWND main = nullptr;
     HWND status = nullptr;
     GtkWidget* area = nullptr;
-    std::vector<GdkRectangle> painted;
+    std::vector<std::pair<int, GdkRectangle>> painted; // the paint's number, a rectangle of it
+    int paints = 0;
     int closes = 0;
 };
 
@@ -41,10 +42,11 @@ gboolean OnWindowDraw(GtkWidget* window, cairo_t* cr, gpointer)
     int x = 0, y = 0;
     gtk_widget_translate_coordinates(g_layer->area, window, 0, 0, &x, &y);
     cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    const int paint = ++g_layer->paints;
     for (int i = 0; clip->status == CAIRO_STATUS_SUCCESS && i < clip->num_rectangles; ++i) {
         const cairo_rectangle_t& r = clip->rectangles[i];
-        g_layer->painted.push_back(GdkRectangle{static_cast<int>(r.x) - x, static_cast<int>(r.y) - y,
-                                                static_cast<int>(r.width), static_cast<int>(r.height)});
+        g_layer->painted.emplace_back(paint, GdkRectangle{static_cast<int>(r.x) - x, static_cast<int>(r.y) - y,
+                                                          static_cast<int>(r.width), static_cast<int>(r.height)});
     }
     cairo_rectangle_list_destroy(clip);
     return FALSE;
@@ -55,17 +57,24 @@ bool Contains(const GdkRectangle& r, int x, int y)
     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 }
 
-bool Painted(int x, int y)
+// The number of the first paint that covered the pixel; 0: none.
+int PaintOf(int x, int y)
 {
-    for (const GdkRectangle& r : g_layer->painted)
-        if (Contains(r, x, y)) return true;
-    return false;
+    for (const auto& [paint, r] : g_layer->painted)
+        if (Contains(r, x, y)) return paint;
+    return 0;
 }
 
-// Runs the program's side of the loop (changes shown, messages dispatched) and GTK's until done, for at most 5 s.
-bool RunUntil(const std::function<bool()>& done)
+bool Painted(int x, int y)
 {
-    const gint64 end = g_get_monotonic_time() + 5 * G_TIME_SPAN_SECOND;
+    return PaintOf(x, y) != 0;
+}
+
+// Runs the program's side of the loop (changes shown, messages dispatched) and GTK's until done, for at most
+// limitMs.
+bool RunUntil(const std::function<bool()>& done, int limitMs = 5000)
+{
+    const gint64 end = g_get_monotonic_time() + gint64{limitMs} * 1000;
     MSG msg;
     while (!done()) {
         if (g_get_monotonic_time() > end) return false;
@@ -139,7 +148,7 @@ TEST_F(SurfacePaint, AFrameIsPaintedAgainOnlyWhereItChangedTheSurface)
 {
     Write(40, 30, 8, 6);
     ASSERT_TRUE(RunUntil([] { return Painted(43, 32); }));
-    for (const GdkRectangle& r : g_layer->painted) {
+    for (const auto& [paint, r] : g_layer->painted) {
         EXPECT_GE(r.x, 40);
         EXPECT_GE(r.y, 30);
         EXPECT_LE(r.x + r.width, 48);
@@ -155,6 +164,25 @@ TEST_F(SurfacePaint, AChangedControlIsPaintedAgainWithoutTheSurfaceAroundIt)
     SendMessageA(g_layer->status, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("painted again"));
     ASSERT_TRUE(RunUntil([&] { return Painted(bar.left + 10, (bar.top + bar.bottom) / 2); }));
     EXPECT_FALSE(Painted(kWidth / 2, kHeight / 2)) << "the surface's middle was painted again";
+}
+
+// A program changes a control and draws a frame a few milliseconds later on another thread: the control waits for
+// the frame, and both reach the screen in one paint. Without a frame it is painted once the wait is over.
+TEST_F(SurfacePaint, AChangedControlWaitsForTheFrameThatFollowsIt)
+{
+    const RECT bar = w32::GetWindowView(g_layer->main).children.at(0).rect;
+    const int barX = bar.left + 10, barY = (bar.top + bar.bottom) / 2;
+    g_layer->backend->SetFrameHold(60000);
+    SendMessageA(g_layer->status, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("with the frame"));
+    EXPECT_FALSE(RunUntil([&] { return Painted(barX, barY); }, 200)) << "painted before the frame came";
+    Write(40, 30, 8, 6);
+    ASSERT_TRUE(RunUntil([] { return Painted(43, 32); }));
+    EXPECT_EQ(PaintOf(barX, barY), PaintOf(43, 32));
+
+    g_layer->backend->SetFrameHold(17);
+    SendMessageA(g_layer->status, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("without a frame"));
+    g_layer->painted.clear();
+    EXPECT_TRUE(RunUntil([&] { return Painted(barX, barY); }));
 }
 
 // GTK's work reaches a program that only peeks at its queue and never waits.
