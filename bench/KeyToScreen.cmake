@@ -14,4 +14,6 @@ if(TARGET Tessaly AND TARGET TessalyRenderer AND TARGET X11::Xtst AND TARGET X11
   target_link_libraries(KeyToScreenBench PRIVATE TessalyRenderer X11::X11 X11::Xtst X11::Xext)
   tessaly_embed_overlays(KeyToScreenBench)
   add_dependencies(KeyToScreenBench Tessaly PlainGtkWindow)
+elseif(TARGET Tessaly)
+  message(STATUS "KeyToScreenBench is not built: it needs libXtst and libXext (Debian: libxtst-dev)")
 endif()
