@@ -447,5 +447,25 @@ TEST_F(Program, TimerTenRunsTheBlinkAndTheStatusBarAndTimerElevenTheAnimationWhi
     EXPECT_EQ(Run(), 0);
 }
 
+// On a new map the status texts stay empty: the ticks of both timers change nothing a window shows, so an idle
+// editor presents nothing.
+TEST_F(Program, AtRestTheTimerTicksShowNoWindowAgain)
+{
+    Then([&] {
+        bench.DispatchPending();
+        const size_t shown = bench.WindowsShown();
+        for (int tick = 0; tick < 6; ++tick) { // blink phases and animation ticks, nothing playing
+            bench.AdvanceTime(500);
+            bench.DispatchPending();
+        }
+        EXPECT_EQ(bench.WindowsShown(), shown);
+
+        SendMessageA(g_hStatusBar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>("x")); // a change is shown
+        bench.DispatchPending();
+        EXPECT_EQ(bench.WindowsShown(), shown + 1);
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
 } // namespace
 } // namespace programtest

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 namespace plat {
 
@@ -30,6 +31,7 @@ void WindowSurface::Resize(int width, int height)
     pixels_ = std::move(resized);
     width_ = width;
     height_ = height;
+    damage_ = SurfaceRect{0, 0, width, height};  // the new pixels are black
 }
 
 int WindowSurface::Width() const
@@ -57,6 +59,7 @@ void WindowSurface::Write(int x, int y, int width, int height, const uint32_t* p
                 std::memcpy(&pixels_[static_cast<size_t>(row) * width_ + x0], src,
                             static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
         }
+        if (x1 > x0 && y1 > y0) AddDamage(x0, y0, x1, y1);
         ++generation_;
         listener = listener_;
     }
@@ -91,6 +94,23 @@ uint64_t WindowSurface::Generation() const
 {
     std::lock_guard lock(mutex_);
     return generation_;
+}
+
+SurfaceRect WindowSurface::TakeDamage()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(damage_, SurfaceRect{});
+}
+
+void WindowSurface::AddDamage(int x0, int y0, int x1, int y1)
+{
+    if (damage_.width > 0 && damage_.height > 0) {
+        x0 = std::min(x0, damage_.x);
+        y0 = std::min(y0, damage_.y);
+        x1 = std::max(x1, damage_.x + damage_.width);
+        y1 = std::max(y1, damage_.y + damage_.height);
+    }
+    damage_ = SurfaceRect{x0, y0, x1 - x0, y1 - y0};
 }
 
 void WindowSurface::SetListener(Listener listener)

@@ -14,6 +14,11 @@
 
 namespace plat {
 
+// A rectangle of surface pixels; empty when width or height is 0.
+struct SurfaceRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 class WindowSurface {
 public:
     using Listener = std::function<void()>;
@@ -40,15 +45,22 @@ public:
     // Number of writes so far.
     uint64_t Generation() const;
 
+    // Any thread. The smallest rectangle holding every pixel written since the last call, and forgets it: what a
+    // window has to show again.
+    SurfaceRect TakeDamage();
+
     // Called after every Write, on the writing thread; empty to stop.
     void SetListener(Listener listener);
 
 private:
+    void AddDamage(int x0, int y0, int x1, int y1);  // under the lock; x1 and y1 exclusive
+
     mutable std::mutex mutex_;
     int width_;
     int height_;
     std::vector<uint32_t> pixels_;
     uint64_t generation_ = 0;
+    SurfaceRect damage_;
     std::shared_ptr<Listener> listener_;
 };
 

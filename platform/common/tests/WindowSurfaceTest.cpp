@@ -38,6 +38,24 @@ TEST(WindowSurface, ResizeKeepsWhatFits)
     EXPECT_EQ(surface.Read(0, 0, 3, 1), (std::vector<uint32_t>{1, 2, 0xFF000000u}));
 }
 
+TEST(WindowSurface, DamageIsWhatWritesChangedSinceItWasLastTaken)
+{
+    const auto same = [](plat::SurfaceRect r, int x, int y, int width, int height) {
+        return r.x == x && r.y == y && r.width == width && r.height == height;
+    };
+    WindowSurface surface(8, 6);
+    EXPECT_EQ(surface.TakeDamage().width, 0);
+    const uint32_t px[6] = {};
+    surface.Write(1, 1, 2, 1, px, 2);
+    surface.Write(6, 4, 3, 2, px, 3);                          // clipped to columns 6..7
+    EXPECT_TRUE(same(surface.TakeDamage(), 1, 1, 7, 5));      // one rectangle around both
+    EXPECT_EQ(surface.TakeDamage().width, 0);                  // taken
+    surface.Write(-5, 2, 3, 1, px, 3);                         // entirely outside: nothing changed
+    EXPECT_EQ(surface.TakeDamage().width, 0);
+    surface.Resize(4, 3);                                      // the whole surface, new pixels included
+    EXPECT_TRUE(same(surface.TakeDamage(), 0, 0, 4, 3));
+}
+
 TEST(WindowSurface, ListenerHearsWritesFromAnotherThread)
 {
     auto surface = plat::AttachSurface(reinterpret_cast<HWND>(0x1234), 8, 8);

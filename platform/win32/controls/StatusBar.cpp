@@ -3,6 +3,7 @@
 #include "../user/Model.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace w32 {
 namespace {
@@ -55,7 +56,9 @@ LRESULT SetText(HWND hwnd, WPARAM wParam, const char* text)
     StatusBarState* state = StateLocked(m, hwnd);
     const size_t part = LOBYTE(wParam);
     if (!state || part >= state->texts.size()) return FALSE;
-    state->texts[part] = text ? text : "";
+    const std::string_view given = text ? text : "";
+    if (state->texts[part] == given) return TRUE; // the same text: nothing to show again
+    state->texts[part] = given;
     MarkChangedLocked(m, hwnd);
     return TRUE;
 }

@@ -46,6 +46,7 @@ WindowView w32::GetWindowView(HWND hwnd)
         view.fontPoints = w->dialog->fontPoints;
     }
     view.focus = w->focus;
+    view.revision = w->revision;
     view.menuBar = MenuViewLocked(m, w->menu);
     view.icon = IconPictureLocked(m, w->icon);
     for (const auto& [child, c] : m.windows.windows)

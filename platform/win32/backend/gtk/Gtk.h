@@ -97,11 +97,13 @@ struct TopWindow {
     GtkWidget* overlay = nullptr; // the client area: the drawing area with the controls above it
     GtkWidget* area = nullptr;    // draws the surface (or a dialog's plain face)
     std::map<HWND, std::unique_ptr<ControlWidget>> controls;
-    HWND focus = nullptr; // as last applied from the model
-    uint64_t drawnGeneration = ~uint64_t(0);
+    HWND focus = nullptr;  // as last applied from the model
+    uint64_t revision = 0; // of the window's own state as last applied
     bool sizeMoving = false;
     guint sizeMoveTimer = 0;
-    bool stateChanging = false; // a maximise or restore: its size change is not a size-move
+    guint frameHold = 0;                 // while set, changed controls wait for the next frame (HoldForFrame)
+    std::vector<ChildView> heldChildren; // the latest view of the children, applied when the hold ends
+    bool stateChanging = false;          // a maximise or restore: its size change is not a size-move
     bool maximized = false;
     bool iconified = false;
 };
@@ -134,6 +136,9 @@ class GtkBackend final : public Backend {
     void OpenPrompt(const Prompt& prompt) override;
     void ClosePrompt(uint64_t id, const PromptAnswer& answer) override;
 
+    // How long changed controls of a window with a surface wait for its next frame at most (tests lengthen it).
+    void SetFrameHold(int ms) { frameHoldMs_ = ms; }
+
     // For the signal handlers.
     void Defer(std::function<void()> work) { deferred_.push_back(std::move(work)); }
     void SizeChanged(TopWindow* tw, int width, int height);
@@ -143,7 +148,10 @@ class GtkBackend final : public Backend {
 
   private:
     TopWindow* Create(const WindowView& view);
-    void ShowChildren(TopWindow* tw, const WindowView& view);
+    void ShowChildren(TopWindow* tw, const std::vector<ChildView>& children);
+    bool ChildrenChanged(const TopWindow* tw, const std::vector<ChildView>& children) const;
+    void HoldForFrame(TopWindow* tw, const std::vector<ChildView>& children);
+    void EndFrameHold(TopWindow* tw, bool timedOut);
     void ShowIcon(TopWindow* tw, const WindowView& view);
     GtkWidget* PromptParent(TopWindow* owner) const;
     void RefreshSurfaces();
@@ -153,6 +161,8 @@ class GtkBackend final : public Backend {
     std::map<uint64_t, GtkWidget*> prompts_;
     std::vector<std::function<void()>> deferred_;
     TopWindow* grabbed_ = nullptr;
+    gint64 pumpedAt_ = 0;  // when GLib's loop last turned (monotonic microseconds)
+    int frameHoldMs_ = 17; // GTK's frame interval
 };
 
 } // namespace w32::gtk

@@ -60,16 +60,28 @@ GtkBackend::~GtkBackend()
     }
 }
 
+// Each turn of GLib's loop asks the kernel about the display connection; for a program woken by a timer that has
+// nothing to do, those calls are most of what the wake-up costs. So a pump that may not wait turns the loop only
+// when its last turn is kFreshUs old or more (what arrives in between is taken at once by the wait that follows),
+// and a wait ended by the program's timer, or only woken, leaves GLib's other work to the next pump.
 void GtkBackend::Pump(int timeoutMs)
 {
+    constexpr gint64 kFreshUs = 1000;
     RefreshSurfaces();
-    if (timeoutMs != 0) {
+    bool more = true;
+    if (timeoutMs == 0) {
+        more = g_get_monotonic_time() - pumpedAt_ >= kFreshUs;
+    } else {
         bool fired = false;
         const guint timer = timeoutMs > 0 ? g_timeout_add(static_cast<guint>(timeoutMs), Fire, &fired) : 0;
-        g_main_context_iteration(nullptr, TRUE);
+        const bool dispatched = g_main_context_iteration(nullptr, TRUE); // false: only woken
         if (timer && !fired) g_source_remove(timer);
+        more = dispatched && !fired;
+        pumpedAt_ = g_get_monotonic_time();
     }
-    for (int i = 0; i < 256 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    for (int i = 0; more && i < 256; ++i) {
+        more = g_main_context_iteration(nullptr, FALSE);
+        pumpedAt_ = g_get_monotonic_time();
     }
     DeliverDeferred();
     RefreshSurfaces();
@@ -106,13 +118,19 @@ SIZE GtkBackend::DialogBaseUnits(const std::string& face, int pointSize)
     return SIZE{(width / 26 + 1) / 2 * scale, height * scale};
 }
 
+// Only what the writes changed is painted again: the controls above the rest of the client area stay as they are.
 void GtkBackend::RefreshSurfaces()
 {
     for (const auto& [hwnd, tw] : windows_) {
-        if (tw->dialog) continue;
+        if (tw->dialog || !gtk_widget_get_visible(tw->area)) continue;
         const auto surface = plat::FindSurface(hwnd);
-        if (surface && surface->Generation() != tw->drawnGeneration && gtk_widget_get_visible(tw->area))
-            gtk_widget_queue_draw(tw->area);
+        const plat::SurfaceRect damage = surface ? surface->TakeDamage() : plat::SurfaceRect{};
+        if (damage.width <= 0 || damage.height <= 0) continue;
+        EndFrameHold(tw.get(), false);
+        const int scale = ScaleOf(tw->area);
+        const int x = damage.x / scale, y = damage.y / scale;
+        gtk_widget_queue_draw_area(tw->area, x, y, (damage.x + damage.width + scale - 1) / scale - x,
+                                   (damage.y + damage.height + scale - 1) / scale - y);
     }
 }
 

@@ -2,7 +2,7 @@
 // a dialog's plain face) with the child controls placed above it at their rectangles. Also the window frame
 // (close box, sizing, minimise and maximise), the pointer, the keyboard focus and the mouse capture.
 //
-// Sections: creation and showing | child controls | capture | sizing | signal handlers
+// Sections: creation and showing | child controls | frames | capture | sizing | signal handlers
 
 #include "Gtk.h"
 #include "PaintErrors.h"
@@ -159,11 +159,19 @@ void GtkBackend::Show(const WindowView& view)
 {
     TopWindow* tw = Find(view.hwnd);
     if (!tw) tw = Create(view);
-    gtk_window_set_title(GTK_WINDOW(tw->window), DisplayText(view.text).c_str());
+    // A change of a child alone leaves the title and the surface as they are: GTK paints only the child again.
+    const bool changed = view.revision != tw->revision;
+    tw->revision = view.revision;
+    if (changed) gtk_window_set_title(GTK_WINDOW(tw->window), DisplayText(view.text).c_str());
     ShowMenuBar(tw, view.menuBar);
     ShowIcon(tw, view);
-    ShowChildren(tw, view);
-    if (!tw->dialog) gtk_widget_queue_draw(tw->area); // the program may have asked for it (InvalidateRect)
+    if (tw->frameHold)
+        tw->heldChildren = view.children; // the latest view waits in place of the one before
+    else if (!tw->dialog && gtk_widget_get_visible(tw->window) && ChildrenChanged(tw, view.children))
+        HoldForFrame(tw, view.children);
+    else
+        ShowChildren(tw, view.children);
+    if (changed && !tw->dialog) gtk_widget_queue_draw(tw->area); // the program may have asked for it (InvalidateRect)
     if (view.visible && !gtk_widget_get_visible(tw->window)) {
         gtk_widget_show(tw->window);
         if (!tw->dialog) gtk_widget_grab_focus(tw->area);
@@ -185,6 +193,7 @@ void GtkBackend::Forget(HWND hwnd)
     TopWindow* tw = it->second.get();
     if (grabbed_ == tw) CaptureChanged(nullptr);
     if (tw->sizeMoveTimer) g_source_remove(tw->sizeMoveTimer);
+    if (tw->frameHold) g_source_remove(tw->frameHold);
     if (const auto surface = plat::FindSurface(hwnd)) surface->SetListener(nullptr);
     for (auto& [child, control] : tw->controls) ReleaseControl(*control);
     tw->controls.clear();
@@ -226,10 +235,10 @@ void GtkBackend::Lost(TopWindow* tw)
 
 // ---- Child controls ----------------------------------------------------------------------------------------------
 
-void GtkBackend::ShowChildren(TopWindow* tw, const WindowView& view)
+void GtkBackend::ShowChildren(TopWindow* tw, const std::vector<ChildView>& children)
 {
     std::map<HWND, std::unique_ptr<ControlWidget>> kept;
-    for (const ChildView& child : view.children) {
+    for (const ChildView& child : children) {
         const KindView* kind = KindViewOf(child.kind);
         if (!kind) continue;
         auto found = tw->controls.find(child.hwnd);
@@ -264,6 +273,47 @@ void GtkBackend::ShowChildren(TopWindow* tw, const WindowView& view)
     }
     for (auto& [hwnd, gone] : tw->controls) ReleaseControl(*gone);
     tw->controls = std::move(kept);
+}
+
+bool GtkBackend::ChildrenChanged(const TopWindow* tw, const std::vector<ChildView>& children) const
+{
+    size_t shown = 0;
+    for (const ChildView& child : children) {
+        if (!KindViewOf(child.kind)) continue;
+        const auto it = tw->controls.find(child.hwnd);
+        if (it == tw->controls.end() || it->second->revision != child.revision) return true;
+        ++shown;
+    }
+    return shown != tw->controls.size();
+}
+
+// ---- Frames ------------------------------------------------------------------------------------------------------
+
+// A program changes its controls and asks for a frame together; the frame comes into the surface a few milliseconds
+// later, from another thread. GTK lays out and paints a window at most once a frame interval, so controls changed at
+// once would keep that frame off the screen until the next interval. The changed controls wait for the frame instead
+// (its damage ends the hold, RefreshSurfaces), for frameHoldMs_ at most, and both reach the screen in one paint.
+void GtkBackend::HoldForFrame(TopWindow* tw, const std::vector<ChildView>& children)
+{
+    tw->heldChildren = children;
+    tw->frameHold = g_timeout_add(
+        static_cast<guint>(frameHoldMs_),
+        [](gpointer data) -> gboolean {
+            auto* tw = static_cast<TopWindow*>(data);
+            tw->backend->EndFrameHold(tw, true);
+            return G_SOURCE_REMOVE;
+        },
+        tw);
+}
+
+void GtkBackend::EndFrameHold(TopWindow* tw, bool timedOut)
+{
+    if (!tw->frameHold) return;
+    if (!timedOut) g_source_remove(tw->frameHold);
+    tw->frameHold = 0;
+    const std::vector<ChildView> children = std::move(tw->heldChildren);
+    tw->heldChildren.clear();
+    ShowChildren(tw, children);
 }
 
 // ---- Capture -----------------------------------------------------------------------------------------------------
@@ -370,7 +420,6 @@ gboolean OnDraw(GtkWidget* area, cairo_t* cr, gpointer data)
     const auto surface = plat::FindSurface(tw->hwnd);
     if (!surface) return TRUE;
     const int scale = ScaleOf(area);
-    const uint64_t generation = surface->Generation(); // read first: a later write is drawn again
     surface->WithPixels([&](const uint32_t* pixels, int width, int height) {
         if (width <= 0 || height <= 0) return;
         cairo_surface_t* image =
@@ -384,7 +433,6 @@ gboolean OnDraw(GtkWidget* area, cairo_t* cr, gpointer data)
         cairo_surface_finish(image); // cairo lets go of the pixels before the lock does
         cairo_surface_destroy(image);
     });
-    tw->drawnGeneration = generation;
     return TRUE;
 }
 

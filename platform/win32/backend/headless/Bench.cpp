@@ -70,6 +70,11 @@ std::optional<int> Bench::QuitCode() const
     return state_->quitCode;
 }
 
+size_t Bench::WindowsShown() const
+{
+    return state_->windowsShown;
+}
+
 void Bench::Activate(HWND hwnd)
 {
     FeedActive(hwnd);

@@ -36,6 +36,7 @@ struct Bench::State {
     int stallLimitMs = 5000;
     std::vector<SeenPrompt> prompts;
     std::optional<int> quitCode;
+    size_t windowsShown = 0;
     std::deque<std::pair<std::string, std::function<void(DialogDriver&)>>> replies;
     std::vector<HWND> repliedDialogs;
 };
@@ -53,7 +54,7 @@ class HeadlessBackend final : public Backend {
     void Pump(int timeoutMs) override;
     void WakeUp() override;
     uint64_t Now() override;
-    void Show(const WindowView&) override {}
+    void Show(const WindowView&) override { ++state_->windowsShown; }
     void Forget(HWND) override {}
     void CaptureChanged(HWND) override {}
     SIZE DialogBaseUnits(const std::string&, int) override { return kBaseUnits; }

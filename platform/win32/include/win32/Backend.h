@@ -129,6 +129,8 @@ struct WindowView {
     std::vector<ChildView> children;     // in creation order
     std::vector<MenuItemView> menuBar;   // empty: no menu bar
     std::shared_ptr<const Picture> icon; // the window icon, if any
+    uint64_t revision = 0;               // changes with the window's own state (InvalidateRect included), not with
+                                         // its children's
 };
 
 // The view of a top-level window (hwnd NULL when it does not exist). UI thread.

@@ -115,6 +115,9 @@ class Bench {
     // Stops at WM_QUIT, whose code QuitCode() then gives.
     int DispatchPending();
     std::optional<int> QuitCode() const;
+    // How many times a changed window has been shown to the backend (each change is shown before the program next
+    // waits or peeks): what presenting costs.
+    size_t WindowsShown() const;
 
     // ---- The user. Keys go to the window active when the program takes them (the last top-level window shown, or
     // Activate).
