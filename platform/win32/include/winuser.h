@@ -187,6 +187,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
+#define SC_KEYMENU 0xF100
 #define WM_TIMER 0x0113
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
@@ -318,7 +319,13 @@ DWORD WINAPI GetTickCount();
 
 // Key messages: wParam is the virtual key; lParam bit 30 is set when the key was already down (auto-repeat sends
 // key-downs without key-ups), bit 31 on key-up, the repeat count (bits 0-15) is 1. With Alt held, and for F10,
-// the messages are WM_SYSKEYDOWN and WM_SYSKEYUP.
+// the messages are WM_SYSKEYDOWN and WM_SYSKEYUP; Alt's own key-up is WM_SYSKEYUP when no other key or button was
+// pressed while it was down, else WM_KEYUP.
+//
+// DefWindowProcA opens the menu bar of a window when Alt, or F10 without Shift or Ctrl, is released with no other
+// key or button pressed since it went down: its WM_SYSKEYUP becomes WM_SYSCOMMAND SC_KEYMENU (lParam 0) to the
+// top-level window, whose default processing opens the first menu. A program that handles either message itself
+// keeps the key.
 
 // The key's state as of the message last taken from the queue: bit 15 (negative result) down, bit 0 toggled by
 // every press.

@@ -188,6 +188,9 @@ class Backend {
     virtual void Forget(HWND hwnd) = 0;
     // UI thread: hwnd now has the mouse capture (NULL: nobody).
     virtual void CaptureChanged(HWND hwnd) = 0;
+    // UI thread: the keyboard opens the menu bar of the top-level window hwnd (Alt or F10 left to the default
+    // processing): its first menu opens, and the keys work the menus until the user chooses or leaves them.
+    virtual void OpenMenuBar(HWND hwnd) = 0;
     // UI thread: the dialog base units of a font (CP932 face name, size in points): its average character width
     // and its height in pixels. A dialog unit is a quarter of the one across and an eighth of the other down.
     virtual SIZE DialogBaseUnits(const std::string& face, int pointSize) = 0;

@@ -144,6 +144,8 @@ class Bench {
     // none. The user chooses it (a grayed item does nothing), or presses F1 while it is highlighted.
     bool ChooseMenu(HWND hwnd, UINT id);
     bool MenuHelp(HWND hwnd, UINT id);
+    // The windows whose menu bar the keyboard opened (Alt or F10), in order.
+    std::vector<HWND> MenuBarsOpened() const;
 
     // ---- Toolbars and status bars. The button is the first with the command; false when there is none.
     bool PressToolbarButton(HWND toolbar, int command);
