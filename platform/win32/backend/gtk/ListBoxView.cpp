@@ -1,5 +1,6 @@
 // The list box: a one-column tree view in a scrolled window. The user's picks and double clicks go to the model;
 // a list that takes files accepts a drag of files (text/uri-list), whose local names it hands over in drop order.
+// Disabled, it shows its texts grey and its selection faded.
 
 #include "Gtk.h"
 
@@ -7,6 +8,11 @@
 
 namespace w32::gtk {
 namespace {
+
+// Disabled, the selection fades as the texts turn grey.
+const char* const kListStyle = R"(
+treeview.w32-list:disabled:selected { background-color: #d8d8d8; color: #6d6d6d; }
+)";
 
 GtkTreeView* TreeOf(const ControlWidget& control)
 {
@@ -64,9 +70,11 @@ void OnDrop(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* d
 
 GtkWidget* CreateListBox(ControlWidget& control, const ChildView& view)
 {
+    LoadStyle(kListStyle);
     GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
     GtkWidget* tree = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
+    gtk_style_context_add_class(gtk_widget_get_style_context(tree), "w32-list");
     gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(tree), FALSE);
     gtk_tree_view_set_enable_search(GTK_TREE_VIEW(tree), FALSE);
     gtk_tree_view_append_column(GTK_TREE_VIEW(tree), gtk_tree_view_column_new_with_attributes(

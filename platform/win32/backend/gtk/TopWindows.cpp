@@ -36,6 +36,7 @@ int DevicePixels(double logical, int scale)
 const char* const kDialogStyle = R"(
 .w32-dialog { background-color: #f0f0f0; }
 .w32-dialog label { color: #000000; }
+.w32-dialog label:disabled { color: #6d6d6d; }
 .w32-dialog entry, .w32-dialog button, .w32-dialog spinbutton { min-height: 0; min-width: 0; padding: 0 3px; }
 .w32-dialog checkbutton, .w32-dialog radiobutton { min-height: 0; padding: 0; }
 .w32-dialog frame > border { border-color: #a0a0a0; }

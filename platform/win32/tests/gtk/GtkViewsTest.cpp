@@ -1,0 +1,310 @@
+// What the GTK backend shows of the model, read back from GTK's widgets and from the pixels on a private X server
+// (xvfb-run, a 1024 x 768 screen): greyed disabled controls, list rows as tall as the font's line, message boxes
+// with the icon of their type and the letters of their buttons, menu marks and separators, the menu bar opened by
+// the keyboard, dialogs inside the work area, and list views that answer accessibility queries.
+//
+// Sections: the run | GTK's widgets and pixels | the dialog | message boxes | menus | placement | accessibility
+
+#include <gtest/gtest.h>
+
+#include "Gtk.h"
+#include "Resources.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- The run -----------------------------------------------------------------------------------------------------
+
+// Each test starts the layer on the GTK backend, with a main window of 800 x 600 at the screen's top left.
+class GtkViews : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        static bool displayOpen = false; // GTK opens it once per process
+        std::unique_ptr<w32::Backend> backend;
+        std::string why;
+        if (displayOpen)
+            backend = std::make_unique<w32::gtk::GtkBackend>();
+        else
+            backend = w32::gtk::Open(&why);
+        ASSERT_TRUE(backend) << why;
+        displayOpen = true;
+        w32::Start(std::move(backend));
+        WNDCLASSA cls{};
+        cls.lpfnWndProc = DefWindowProcA;
+        cls.lpszClassName = "Views Main";
+        RegisterClassA(&cls);
+    }
+    void TearDown() override { w32::Stop(); }
+
+    HWND MainWindow(HMENU menu = nullptr)
+    {
+        return CreateWindowExA(0, "Views Main", "表示試験本体", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+                               CW_USEDEFAULT, 800, 600, nullptr, menu, w32::ProgramInstance(), nullptr);
+    }
+};
+
+constexpr gint64 kPatience = 10 * G_TIME_SPAN_SECOND; // a busy machine may take seconds to map a window
+
+// While a modal loop runs (a dialog, a message box): step runs every 10 ms until it returns true. When it does not
+// within the patience, the test fails and giveUp ends the modal loop.
+struct Inside {
+    std::function<bool()> step;
+    std::function<void()> giveUp;
+    gint64 end = 0;
+    UINT_PTR timer = 0;
+};
+Inside g_inside;
+
+void EndInside()
+{
+    if (g_inside.timer) KillTimer(nullptr, g_inside.timer);
+    g_inside = {};
+}
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!g_inside.step) return;
+    if (g_inside.step()) {
+        EndInside();
+    } else if (g_get_monotonic_time() > g_inside.end) {
+        ADD_FAILURE() << "what the step waits for did not come";
+        const auto giveUp = g_inside.giveUp;
+        EndInside();
+        giveUp();
+    }
+}
+
+// Runs modal() with step ticking inside it.
+template <typename Modal> auto WhileModal(std::function<bool()> step, std::function<void()> giveUp, Modal modal)
+{
+    g_inside = Inside{std::move(step), std::move(giveUp), g_get_monotonic_time() + kPatience, 0};
+    g_inside.timer = SetTimer(nullptr, 0, 10, Tick);
+    const auto result = modal();
+    EndInside();
+    return result;
+}
+
+// ---- GTK's widgets and pixels ------------------------------------------------------------------------------------
+
+// The program's visible top-level window with this title (UTF-8), or nullptr.
+GtkWidget* Toplevel(const char8_t* title)
+{
+    GList* all = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* l = all; l && !found; l = l->next) {
+        const gchar* t = gtk_window_get_title(GTK_WINDOW(l->data));
+        if (t && std::string(t) == reinterpret_cast<const char*>(title) && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+            found = GTK_WIDGET(l->data);
+    }
+    g_list_free(all);
+    return found;
+}
+
+// Every widget of a type inside a widget (itself included), in the order GTK keeps them.
+std::vector<GtkWidget*> All(GtkWidget* root, GType type)
+{
+    std::vector<GtkWidget*> out;
+    std::function<void(GtkWidget*)> walk = [&](GtkWidget* widget) {
+        if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) out.push_back(widget);
+        if (!GTK_IS_CONTAINER(widget)) return;
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer data) { (*static_cast<decltype(walk)*>(data))(child); }, &walk);
+    };
+    walk(root);
+    return out;
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    int Level() const { return (r + g + b) / 3; }
+    int Spread() const { return std::max({r, g, b}) - std::min({r, g, b}); }
+};
+
+// What the X server shows of a top-level window, in its own coordinates.
+class Shot {
+  public:
+    explicit Shot(GtkWidget* toplevel) : toplevel_(toplevel)
+    {
+        GdkWindow* window = gtk_widget_get_window(toplevel);
+        pixbuf_ = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window));
+    }
+    ~Shot()
+    {
+        if (pixbuf_) g_object_unref(pixbuf_);
+    }
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+
+    Rgb At(int x, int y) const
+    {
+        if (!pixbuf_ || x < 0 || y < 0 || x >= gdk_pixbuf_get_width(pixbuf_) || y >= gdk_pixbuf_get_height(pixbuf_))
+            return {};
+        const guchar* p = gdk_pixbuf_get_pixels(pixbuf_) + y * gdk_pixbuf_get_rowstride(pixbuf_) +
+                          x * gdk_pixbuf_get_n_channels(pixbuf_);
+        return {p[0], p[1], p[2]};
+    }
+    // The darkest pixel of a widget's allocation.
+    Rgb Darkest(GtkWidget* widget) const
+    {
+        int x = 0, y = 0;
+        gtk_widget_translate_coordinates(widget, toplevel_, 0, 0, &x, &y);
+        Rgb darkest{255, 255, 255};
+        for (int dy = 0; dy < gtk_widget_get_allocated_height(widget); ++dy)
+            for (int dx = 0; dx < gtk_widget_get_allocated_width(widget); ++dx)
+                if (const Rgb p = At(x + dx, y + dy); p.Level() < darkest.Level()) darkest = p;
+        return darkest;
+    }
+
+  private:
+    GtkWidget* toplevel_;
+    GdkPixbuf* pixbuf_ = nullptr;
+};
+
+// ---- The dialog --------------------------------------------------------------------------------------------------
+
+constexpr int kBoxOn = 101, kBoxOff = 102, kRadioOn = 103, kRadioOff = 104, kPushOn = 105, kPushOff = 106;
+constexpr int kListOn = 107, kListOff = 108, kListEmpty = 109;
+
+// Each enabled control beside its disabled twin; lists of 36 dialog units: four rows and a half.
+const char8_t kViewsDialog[] = u8R"(dialog "表示試験" 220 110 DS_MODALFRAME WS_POPUP WS_CAPTION WS_SYSMENU
+font 10 "ＭＳ ゴシック"
+BUTTON  101 "有効な箱"   5   5  70 10 BS_AUTOCHECKBOX WS_TABSTOP
+BUTTON  102 "無効な箱"   5  17  70 10 BS_AUTOCHECKBOX WS_TABSTOP WS_DISABLED
+BUTTON  103 "有効な丸"  80   5  70 10 BS_AUTORADIOBUTTON WS_TABSTOP
+BUTTON  104 "無効な丸"  80  17  70 10 BS_AUTORADIOBUTTON WS_TABSTOP WS_DISABLED
+BUTTON  105 "更新"     160   5  50 14 WS_TABSTOP
+BUTTON  106 "更新"     160  21  50 14 WS_TABSTOP WS_DISABLED
+LISTBOX 107 ""           5  40 100 36 LBS_NOTIFY WS_VSCROLL WS_TABSTOP
+LISTBOX 108 ""         110  40 100 36 LBS_NOTIFY WS_VSCROLL WS_TABSTOP WS_DISABLED
+LISTBOX 109 ""           5  80 100 20 LBS_NOTIFY WS_VSCROLL WS_TABSTOP
+)";
+// Window titles as GTK has them (UTF-8).
+constexpr char8_t kViewsTitle[] = u8"表示試験";
+constexpr char8_t kMainTitle[] = u8"表示試験本体";
+constexpr char8_t kBoxTitle[] = u8"確認";
+constexpr char8_t kWideTitle[] = u8"広い試験";
+constexpr char8_t kSmallTitle[] = u8"狭い試験";
+
+HWND g_dialog = nullptr;
+
+INT_PTR CALLBACK ViewsProc(HWND dialog, UINT msg, WPARAM, LPARAM)
+{
+    if (msg != WM_INITDIALOG) return FALSE;
+    g_dialog = dialog;
+    for (const int list : {kListOn, kListOff}) {
+        for (const char* item : {"テクスチャー", "メッシュ", "キャラクタ", "メッセージ", "ブロッキング", "ビルボード"})
+            SendDlgItemMessageA(dialog, list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendDlgItemMessageA(dialog, list, LB_SETCURSEL, 1, 0);
+    }
+    return FALSE;
+}
+
+// Runs a dialog from its template; step gets the dialog and its GTK window once that is mapped, and ends the dialog
+// when it returns true.
+INT_PTR RunDialog(const char* name, const char8_t* text, size_t size, HWND owner, const char8_t* title,
+                  std::function<bool(HWND, GtkWidget*)> step)
+{
+    plat::RegisterResource(RT_DIALOG, name, text, size);
+    g_dialog = nullptr;
+    return WhileModal(
+        [=] {
+            GtkWidget* top = g_dialog ? Toplevel(title) : nullptr;
+            if (!top || !step(g_dialog, top)) return false;
+            EndDialog(g_dialog, 1);
+            return true;
+        },
+        [] { EndDialog(g_dialog, 0); },
+        [=] { return DialogBoxParamA(w32::ProgramInstance(), name, owner, ViewsProc, 0); });
+}
+
+INT_PTR RunViewsDialog(HWND owner, std::function<bool(HWND, GtkWidget*)> step)
+{
+    return RunDialog("IDD_VIEWS", kViewsDialog, sizeof kViewsDialog - 1, owner, kViewsTitle, std::move(step));
+}
+
+// The widget that shows a control: the one the overlay places at the control's rectangle.
+GtkWidget* ControlWidget(HWND dialog, GtkWidget* toplevel, int id)
+{
+    const HWND control = GetDlgItem(dialog, id);
+    RECT r{};
+    for (const w32::ChildView& child : w32::GetWindowView(dialog).children)
+        if (child.hwnd == control) r = child.rect;
+    const std::vector<GtkWidget*> overlays = All(toplevel, GTK_TYPE_OVERLAY);
+    if (overlays.empty()) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(overlays.front()));
+    GtkWidget* found = nullptr;
+    for (GList* l = children; l && !found; l = l->next) {
+        GtkWidget* widget = GTK_WIDGET(l->data);
+        int x = 0, y = 0;
+        gtk_widget_translate_coordinates(widget, overlays.front(), 0, 0, &x, &y);
+        const int middle = y + gtk_widget_get_allocated_height(widget) / 2;
+        if (x == r.left && middle >= r.top && middle < r.bottom) found = widget;
+    }
+    g_list_free(children);
+    return found;
+}
+
+GtkWidget* LabelOf(GtkWidget* control)
+{
+    const std::vector<GtkWidget*> labels = All(control, GTK_TYPE_LABEL);
+    return labels.empty() ? control : labels.front();
+}
+
+GtkTreeView* TreeOf(GtkWidget* list)
+{
+    const std::vector<GtkWidget*> trees = All(list, GTK_TYPE_TREE_VIEW);
+    return trees.empty() ? nullptr : GTK_TREE_VIEW(trees.front());
+}
+
+// A row's background in the tree view's own coordinates.
+GdkRectangle RowArea(GtkTreeView* tree, int row)
+{
+    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+    GdkRectangle area{};
+    gtk_tree_view_get_background_area(tree, path, nullptr, &area);
+    gtk_tree_path_free(path);
+    gtk_tree_view_convert_bin_window_to_widget_coords(tree, area.x, area.y, &area.x, &area.y);
+    return area;
+}
+
+TEST_F(GtkViews, DisabledControlsShowGreyCaptionsAndAFadedListSelection)
+{
+    const HWND main = MainWindow();
+    RunViewsDialog(main, [](HWND dialog, GtkWidget* top) {
+        const Shot shot(top);
+        const auto caption = [&](int id) { return shot.Darkest(LabelOf(ControlWidget(dialog, top, id))); };
+        if (caption(kBoxOn).Level() > 60) return false; // not drawn yet
+        for (const auto& [on, off] : {std::pair{kBoxOn, kBoxOff}, {kRadioOn, kRadioOff}, {kPushOn, kPushOff}}) {
+            SCOPED_TRACE(testing::Message() << "controls " << on << " and " << off);
+            EXPECT_LE(caption(on).Level(), 60);  // black
+            EXPECT_GE(caption(off).Level(), 90); // grey, still readable
+            EXPECT_LE(caption(off).Level(), 180);
+        }
+        const auto selection = [&](int id) {
+            GtkTreeView* tree = TreeOf(ControlWidget(dialog, top, id));
+            const GdkRectangle row = RowArea(tree, 1);
+            int x = 0, y = 0;
+            gtk_widget_translate_coordinates(GTK_WIDGET(tree), top,
+                                             gtk_widget_get_allocated_width(GTK_WIDGET(tree)) - 4,
+                                             row.y + row.height / 2, &x, &y);
+            return shot.At(x, y); // right of the text
+        };
+        const Rgb on = selection(kListOn), off = selection(kListOff);
+        EXPECT_GT(on.Spread(), 60) << "the enabled list's selection has the highlight colour";
+        EXPECT_LT(off.Spread(), on.Spread() / 2) << "the disabled list's selection is faded";
+        EXPECT_GT(off.Level(), on.Level());
+        EXPECT_LT(off.Level(), 0xF0) << "the disabled list still shows which item is selected";
+        return true;
+    });
+}
+
+} // namespace
