@@ -1,6 +1,6 @@
-// The list box: a one-column tree view in a scrolled window. The user's picks and double clicks go to the model;
-// a list that takes files accepts a drag of files (text/uri-list), whose local names it hands over in drop order.
-// Disabled, it shows its texts grey and its selection faded.
+// The list box: a one-column tree view in a scrolled window, with rows as tall as a line of its font. The user's picks
+// and double clicks go to the model; a list that takes files accepts a drag of files (text/uri-list), whose local
+// names it hands over in drop order. Disabled, it shows its texts grey and its selection faded.
 
 #include "Gtk.h"
 
@@ -9,8 +9,9 @@
 namespace w32::gtk {
 namespace {
 
-// Disabled, the selection fades as the texts turn grey.
+// Rows without the spacing GTK puts between them, or the room it keeps for a tree's expanders.
 const char* const kListStyle = R"(
+treeview.w32-list { -GtkTreeView-vertical-separator: 0; -GtkTreeView-expander-size: 0; }
 treeview.w32-list:disabled:selected { background-color: #d8d8d8; color: #6d6d6d; }
 )";
 
@@ -77,8 +78,10 @@ GtkWidget* CreateListBox(ControlWidget& control, const ChildView& view)
     gtk_style_context_add_class(gtk_widget_get_style_context(tree), "w32-list");
     gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(tree), FALSE);
     gtk_tree_view_set_enable_search(GTK_TREE_VIEW(tree), FALSE);
-    gtk_tree_view_append_column(GTK_TREE_VIEW(tree), gtk_tree_view_column_new_with_attributes(
-                                                         "", gtk_cell_renderer_text_new(), "text", 0, nullptr));
+    GtkCellRenderer* text = gtk_cell_renderer_text_new();
+    gtk_cell_renderer_set_padding(text, 2, 0); // a line of text, a little away from the left edge
+    gtk_tree_view_append_column(GTK_TREE_VIEW(tree),
+                                gtk_tree_view_column_new_with_attributes("", text, "text", 0, nullptr));
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(tree));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
     g_signal_connect(selection, "changed", G_CALLBACK(OnSelectionChanged), &control);

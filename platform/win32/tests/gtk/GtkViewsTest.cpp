@@ -276,6 +276,17 @@ GdkRectangle RowArea(GtkTreeView* tree, int row)
     return area;
 }
 
+// The height of a line of the list's font.
+int LineHeight(GtkTreeView* tree)
+{
+    PangoLayout* layout =
+        gtk_widget_create_pango_layout(GTK_WIDGET(tree), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    return height;
+}
+
 TEST_F(GtkViews, DisabledControlsShowGreyCaptionsAndAFadedListSelection)
 {
     const HWND main = MainWindow();
@@ -303,6 +314,25 @@ TEST_F(GtkViews, DisabledControlsShowGreyCaptionsAndAFadedListSelection)
         EXPECT_LT(off.Spread(), on.Spread() / 2) << "the disabled list's selection is faded";
         EXPECT_GT(off.Level(), on.Level());
         EXPECT_LT(off.Level(), 0xF0) << "the disabled list still shows which item is selected";
+        return true;
+    });
+}
+
+TEST_F(GtkViews, ListRowsAreAsTallAsALineOfTheListsFont)
+{
+    const HWND main = MainWindow();
+    RunViewsDialog(main, [](HWND dialog, GtkWidget* top) {
+        GtkTreeView* tree = TreeOf(ControlWidget(dialog, top, kListOn));
+        if (!tree || !gtk_widget_get_mapped(GTK_WIDGET(tree))) return false;
+        const int line = LineHeight(tree);
+        for (int row = 0; row < 6; ++row) {
+            const GdkRectangle area = RowArea(tree, row);
+            EXPECT_EQ(area.height, line) << "row " << row;
+            EXPECT_EQ(area.y, row * line) << "row " << row;
+        }
+        GdkRectangle visible{};
+        gtk_tree_view_get_visible_rect(tree, &visible);
+        EXPECT_EQ(visible.height / line, 4) << "a list of four lines and a half shows four whole rows";
         return true;
     });
 }
