@@ -344,8 +344,11 @@ HWND WINAPI GetCapture();
 #define MB_YESNO 0x00000004L
 #define MB_ICONHAND 0x00000010L
 #define MB_ICONERROR MB_ICONHAND
+#define MB_ICONQUESTION 0x00000020L
 #define MB_ICONEXCLAMATION 0x00000030L
 #define MB_ICONWARNING MB_ICONEXCLAMATION
+#define MB_ICONASTERISK 0x00000040L
+#define MB_ICONINFORMATION MB_ICONASTERISK
 
 #define IDOK 1
 #define IDCANCEL 2
@@ -355,7 +358,8 @@ HWND WINAPI GetCapture();
 // Runs a modal loop until the user answers: IDOK, or IDYES / IDNO with MB_YESNO (closing a Yes/No box answers
 // IDNO). The owner's top-level window is disabled meanwhile (no input reaches it) while its timers keep firing; a
 // NULL owner disables nothing. WM_QUIT ends the box as if it were closed and is posted again. 0 for button sets
-// other than MB_OK and MB_YESNO.
+// other than MB_OK and MB_YESNO. The box shows the icon of its MB_ICON flag; the letter a button's caption marks
+// ("はい(Y)", "いいえ(N)") answers it, with or without Alt.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 #define MessageBox MessageBoxA

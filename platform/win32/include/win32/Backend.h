@@ -161,6 +161,14 @@ struct Prompt {
     COLORREF colour = 0; // the colour chooser's start
 };
 
+// A message box's buttons in the order shown, by the MB_ flags of its type: the answer each gives and its caption
+// (CP932), in which '&' marks the letter that answers it ("はい(&Y)").
+struct MessageBoxButton {
+    int id = 0;
+    std::string caption;
+};
+std::vector<MessageBoxButton> MessageBoxButtons(UINT type);
+
 struct PromptAnswer {
     int button = 0;      // a message box's button (IDOK, IDYES, IDNO), a chooser's IDOK; 0: closed without choosing
     std::string path;    // a file chooser's choice: a path as the file system names it (relative: to the current
@@ -282,6 +290,9 @@ void FeedMenuHelp(HWND hwnd, HMENU menu, int position);
 // The user answered an open prompt; false when the prompt is not open or refuses the answer (a chooser then says
 // why in a message box before this returns).
 bool AnswerPrompt(uint64_t id, const PromptAnswer& answer);
+// A key pressed in an open message box, Alt held or not: the letter a button's caption marks answers the box with
+// that button. False, and nothing happens, for any other key.
+bool FeedMessageBoxKey(uint64_t id, UINT virtKey);
 
 // ---- For the layer's own dialogs ---------------------------------------------------------------------------------
 

@@ -176,6 +176,8 @@ class Bench {
     bool AnswerMessageBox(int button);
     // Its close box (Yes/No boxes answer IDNO).
     bool CloseMessageBox();
+    // A key pressed in the innermost open box; false when none is open or the key is no button's letter.
+    bool PressInMessageBox(UINT vk);
 
     struct State;
 

@@ -337,4 +337,85 @@ TEST_F(GtkViews, ListRowsAreAsTallAsALineOfTheListsFont)
     });
 }
 
+// ---- Message boxes -----------------------------------------------------------------------------------------------
+
+// The icon names of the images a message dialog shows.
+std::vector<std::string> ShownIcons(GtkWidget* dialog)
+{
+    std::vector<std::string> names;
+    for (GtkWidget* image : All(dialog, GTK_TYPE_IMAGE)) {
+        const gchar* name = nullptr;
+        if (gtk_widget_get_mapped(image) && gtk_image_get_storage_type(GTK_IMAGE(image)) == GTK_IMAGE_ICON_NAME)
+            gtk_image_get_icon_name(GTK_IMAGE(image), &name, nullptr);
+        if (name) names.push_back(name);
+    }
+    return names;
+}
+
+// A key pressed and released in a window, as GTK gets them from the keyboard (without modifiers).
+void PressKey(GtkWidget* window, guint keyval)
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(window);
+    GdkDisplay* display = gdk_window_get_display(gdkWindow);
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
+    for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(gdkWindow));
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = keyval;
+        event->key.hardware_keycode = count > 0 ? keys[0].keycode : 0;
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    g_free(keys);
+}
+
+TEST_F(GtkViews, MessageBoxesShowTheIconOfTheirTypeAndALetterAnswersThem)
+{
+    const HWND main = MainWindow();
+    const struct {
+        UINT type;
+        const char* icon;
+        guint key; // pressed in the box, without Alt: 0 clicks OK
+        int answer;
+    } cases[] = {
+        {MB_OK | MB_ICONERROR, "dialog-error", 0, IDOK},
+        {MB_YESNO | MB_ICONWARNING, "dialog-warning", GDK_KEY_n, IDNO},
+        {MB_OK | MB_ICONINFORMATION, "dialog-information", 0, IDOK},
+        {MB_YESNO | MB_ICONQUESTION, "dialog-question", GDK_KEY_y, IDYES},
+        {MB_YESNO, nullptr, GDK_KEY_n, IDNO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "a box of type " << c.type);
+        bool pressed = false;
+        const int answer = WhileModal(
+            [&] {
+                GtkWidget* box = Toplevel(kBoxTitle);
+                if (pressed || !box) return pressed && !box; // done once the box is gone
+                const std::vector<std::string> icons = ShownIcons(box);
+                if (c.icon) {
+                    EXPECT_EQ(icons, std::vector<std::string>{c.icon});
+                    EXPECT_TRUE(gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), c.icon));
+                } else {
+                    EXPECT_TRUE(icons.empty());
+                }
+                if (c.key)
+                    PressKey(box, c.key);
+                else
+                    gtk_dialog_response(GTK_DIALOG(box), IDOK);
+                pressed = true;
+                return false;
+            },
+            [] {
+                if (GtkWidget* box = Toplevel(kBoxTitle))
+                    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT);
+            },
+            [&] { return MessageBoxA(main, "試験の文です。", "確認", c.type); });
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
 } // namespace
