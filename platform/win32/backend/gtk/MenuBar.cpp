@@ -9,6 +9,11 @@ namespace {
 
 constexpr char kEntryKey[] = "w32-menu-entry";
 
+// Every separator shows as a line of its own, also two in a row and one at a menu's end.
+const char* const kMenuStyle = R"(
+menu.w32-menu > separator { margin-top: 4px; margin-bottom: 4px; }
+)";
+
 MenuEntry* EntryOf(GtkWidget* item)
 {
     return item ? static_cast<MenuEntry*>(g_object_get_data(G_OBJECT(item), kEntryKey)) : nullptr;
@@ -45,6 +50,7 @@ GtkWidget* BuildItem(TopWindow* tw, const MenuItemView& view);
 
 GtkWidget* BuildMenu(TopWindow* tw, GtkWidget* shell, const std::vector<MenuItemView>& items)
 {
+    if (GTK_IS_MENU(shell)) gtk_style_context_add_class(gtk_widget_get_style_context(shell), "w32-menu");
     for (const MenuItemView& item : items) gtk_menu_shell_append(GTK_MENU_SHELL(shell), BuildItem(tw, item));
     g_signal_connect(shell, "key-press-event", G_CALLBACK(OnMenuKey), tw);
     return shell;
@@ -87,6 +93,7 @@ void ShowMenuBar(TopWindow* tw, const std::vector<MenuItemView>& bar)
     ReleaseMenuBar(tw);
     tw->menuShown = bar;
     if (bar.empty()) return;
+    LoadStyle(kMenuStyle);
     tw->menuBar = BuildMenu(tw, gtk_menu_bar_new(), bar);
     gtk_box_pack_start(GTK_BOX(tw->column), tw->menuBar, FALSE, FALSE, 0);
     gtk_widget_show_all(tw->menuBar);

@@ -53,6 +53,20 @@ class GtkViews : public ::testing::Test {
 
 constexpr gint64 kPatience = 10 * G_TIME_SPAN_SECOND; // a busy machine may take seconds to map a window
 
+// Runs the program's loop until done() holds; false when it does not within the patience.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const UINT_PTR tick = SetTimer(nullptr, 0, 10, nullptr); // the loop wakes to look again
+    const gint64 end = g_get_monotonic_time() + kPatience;
+    MSG msg;
+    while (!done() && g_get_monotonic_time() < end && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    KillTimer(nullptr, tick);
+    return done();
+}
+
 // While a modal loop runs (a dialog, a message box): step runs every 10 ms until it returns true. When it does not
 // within the patience, the test fails and giveUp ends the modal loop.
 struct Inside {
@@ -416,6 +430,157 @@ TEST_F(GtkViews, MessageBoxesShowTheIconOfTheirTypeAndALetterAnswersThem)
             [&] { return MessageBoxA(main, "試験の文です。", "確認", c.type); });
         EXPECT_EQ(answer, c.answer);
     }
+}
+
+// ---- Menus -------------------------------------------------------------------------------------------------------
+
+const char8_t kViewsMenu[] = u8R"(popup "ファイル"
+    item 1 "新規"
+    item 2 "開く"
+    item 3 "上書き保存"
+    separator
+    separator
+    item 4 "終了"
+    separator
+    item 5 "最後"
+end
+popup "ポジション"
+    item 11 "フォーカス移動"
+    separator
+    item 12 "マップ移動"
+    separator
+end
+)";
+
+HMENU ViewsMenu()
+{
+    plat::RegisterResource(RT_MENU, "VIEWS_MENU", kViewsMenu, sizeof kViewsMenu - 1);
+    return LoadMenuA(nullptr, "VIEWS_MENU");
+}
+
+GtkMenuShell* MenuBarOf(GtkWidget* top)
+{
+    const std::vector<GtkWidget*> bars = All(top, GTK_TYPE_MENU_BAR);
+    return bars.empty() ? nullptr : GTK_MENU_SHELL(bars.front());
+}
+
+// The items of a menu bar's or menu's, in order.
+std::vector<GtkWidget*> ItemsOf(GtkMenuShell* shell)
+{
+    std::vector<GtkWidget*> items;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+    for (GList* l = children; l; l = l->next) items.push_back(GTK_WIDGET(l->data));
+    g_list_free(children);
+    return items;
+}
+
+GtkMenuShell* SubmenuOf(GtkMenuShell* bar, size_t position)
+{
+    const std::vector<GtkWidget*> items = ItemsOf(bar);
+    return position < items.size() ? GTK_MENU_SHELL(gtk_menu_item_get_submenu(GTK_MENU_ITEM(items[position])))
+                                   : nullptr;
+}
+
+// F10 pressed and released in the window, as the user would.
+void PressF10(HWND hwnd)
+{
+    w32::FeedKey(hwnd, VK_F10, true);
+    w32::FeedKey(hwnd, VK_F10, false);
+}
+
+// The separator lines an open menu shows: thin lines across a column right of the items' texts.
+int SeparatorLines(GtkMenuShell* menu)
+{
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(menu));
+    const Shot shot(top);
+    const int width = gtk_widget_get_allocated_width(top), height = gtk_widget_get_allocated_height(top);
+    const int x = width - 6;
+    const int face = shot.At(x, height / 2).Level() > 200 ? shot.At(x, height / 2).Level() : 255;
+    int lines = 0, run = 0;
+    for (int y = 2; y < height - 2; ++y) {
+        const bool differs = std::abs(shot.At(x, y).Level() - face) > 6;
+        if (differs) ++run;
+        if (!differs || y == height - 3) {
+            if (run > 0 && run <= 2) ++lines;
+            run = 0;
+        }
+    }
+    return lines;
+}
+
+TEST_F(GtkViews, F10OpensTheFirstMenuAndEverySeparatorIsDrawn)
+{
+    const HWND main = MainWindow(ViewsMenu());
+    GtkWidget* top = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (top = Toplevel(kMainTitle)) != nullptr; }));
+    GtkMenuShell* bar = MenuBarOf(top);
+    ASSERT_NE(bar, nullptr);
+    GtkMenuShell* file = SubmenuOf(bar, 0);
+    GtkMenuShell* position = SubmenuOf(bar, 1);
+
+    PressF10(main);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(file)); })) << "F10 opened no menu";
+    EXPECT_EQ(gtk_menu_shell_get_selected_item(file), ItemsOf(file).front());
+    int lines = 0; // once painted
+    PumpUntil([&] { return (lines = SeparatorLines(file)) == 3; });
+    EXPECT_EQ(lines, 3) << "two separators in a row and one more";
+
+    PressKey(gtk_widget_get_toplevel(GTK_WIDGET(file)), GDK_KEY_Right); // on to the next menu
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(position)); }));
+    PumpUntil([&] { return (lines = SeparatorLines(position)) == 2; });
+    EXPECT_EQ(lines, 2) << "one between the items and one at the end";
+    gtk_menu_shell_cancel(bar);
+}
+
+// The darkest pixel left of an open menu item's text, where its mark goes; nullopt until the menu is painted.
+std::optional<Rgb> MarkArea(GtkWidget* item)
+{
+    GtkWidget* top = gtk_widget_get_toplevel(item);
+    const Shot shot(top);
+    int x = 0, y = 0, labelX = 0, labelY = 0;
+    gtk_widget_translate_coordinates(item, top, 0, 0, &x, &y);
+    gtk_widget_translate_coordinates(LabelOf(item), top, 0, 0, &labelX, &labelY);
+    Rgb darkest{255, 255, 255}, lightest;
+    for (int dy = 2; dy < gtk_widget_get_allocated_height(item) - 2; ++dy)
+        for (int dx = x; dx < labelX - 1; ++dx) {
+            const Rgb p = shot.At(dx, y + dy);
+            if (p.Level() < darkest.Level()) darkest = p;
+            if (p.Level() > lightest.Level()) lightest = p;
+        }
+    if (lightest.Level() < 200) return std::nullopt;
+    return darkest;
+}
+
+TEST_F(GtkViews, MarksTheProgramSetsShowInItsMenus)
+{
+    const HMENU menu = ViewsMenu();
+    const HWND main = MainWindow(menu);
+    GtkWidget* top = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (top = Toplevel(kMainTitle)) != nullptr; }));
+    const HMENU fileMenu = GetSubMenu(menu, 0), positionMenu = GetSubMenu(menu, 1);
+    CheckMenuItem(fileMenu, 2, MF_BYCOMMAND | MF_CHECKED);
+    CheckMenuRadioItem(positionMenu, 0, 2, 2, MF_BYPOSITION);
+    const auto item = [&](size_t menuAt, size_t at) { return ItemsOf(SubmenuOf(MenuBarOf(top), menuAt)).at(at); };
+    const auto marked = [&](size_t menuAt, size_t at) {
+        GtkWidget* widget = item(menuAt, at);
+        return GTK_IS_CHECK_MENU_ITEM(widget) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(widget));
+    };
+    ASSERT_TRUE(PumpUntil([&] { return marked(0, 1) && marked(1, 2); })) << "the marks never reached the menus";
+    EXPECT_FALSE(marked(0, 2));
+    EXPECT_FALSE(gtk_check_menu_item_get_draw_as_radio(GTK_CHECK_MENU_ITEM(item(0, 1))));
+    EXPECT_TRUE(gtk_check_menu_item_get_draw_as_radio(GTK_CHECK_MENU_ITEM(item(1, 2))));
+
+    PressF10(main); // ファイル opens: 開く shows its mark, 上書き保存 none
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(item(0, 1)); }));
+    std::optional<Rgb> mark, none;
+    PumpUntil([&] { return (mark = MarkArea(item(0, 1))) && (none = MarkArea(item(0, 2))); });
+    ASSERT_TRUE(mark && none) << "the menu was not painted";
+    EXPECT_LT(mark->Level(), 100);
+    EXPECT_GT(none->Level(), 150);
+    gtk_menu_shell_cancel(MenuBarOf(top));
+
+    CheckMenuItem(fileMenu, 2, MF_BYCOMMAND | MF_UNCHECKED);
+    EXPECT_TRUE(PumpUntil([&] { return !marked(0, 1); }));
 }
 
 } // namespace
