@@ -583,4 +583,67 @@ TEST_F(GtkViews, MarksTheProgramSetsShowInItsMenus)
     EXPECT_TRUE(PumpUntil([&] { return !marked(0, 1); }));
 }
 
+// ---- Placement ---------------------------------------------------------------------------------------------------
+
+// Wider than the screen (655 dialog units: the header dialog's width), and a small one.
+const char8_t kWideDialog[] = u8R"(dialog "広い試験" 655 100 DS_MODALFRAME WS_POPUP WS_CAPTION WS_SYSMENU
+font 10 "ＭＳ ゴシック"
+BUTTON  1 "OK" 600 80 50 14 BS_DEFPUSHBUTTON WS_TABSTOP
+)";
+const char8_t kSmallDialog[] = u8R"(dialog "狭い試験" 100 50 DS_MODALFRAME WS_POPUP WS_CAPTION WS_SYSMENU
+font 10 "ＭＳ ゴシック"
+BUTTON  1 "OK" 45 30 50 14 BS_DEFPUSHBUTTON WS_TABSTOP
+)";
+
+struct Placed {
+    GdkRectangle window{}; // on the screen
+    GdkRectangle workArea{};
+};
+
+// Where a dialog's window shows, once it is shown.
+Placed ShowDialog(const char* name, const char8_t* text, size_t size, const char8_t* title, HWND owner)
+{
+    Placed placed;
+    RunDialog(name, text, size, owner, title, [&](HWND, GtkWidget* top) {
+        GdkWindow* window = gtk_widget_get_window(top);
+        gdk_window_get_origin(window, &placed.window.x, &placed.window.y);
+        placed.window.width = gdk_window_get_width(window);
+        placed.window.height = gdk_window_get_height(window);
+        GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(window), window);
+        gdk_monitor_get_workarea(monitor, &placed.workArea);
+        return true;
+    });
+    return placed;
+}
+
+TEST_F(GtkViews, DialogsAreCentredOnTheirOwnerInsideTheWorkArea)
+{
+    const HWND main = MainWindow();
+    GtkWidget* owner = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (owner = Toplevel(kMainTitle)) != nullptr; }));
+
+    const Placed wide = ShowDialog("IDD_WIDE", kWideDialog, sizeof kWideDialog - 1, kWideTitle, main);
+    ASSERT_GT(wide.window.width, wide.workArea.width) << "the dialog is meant to be wider than the screen";
+    EXPECT_EQ(wide.window.x, wide.workArea.x) << "its top left stays visible";
+    EXPECT_GE(wide.window.y, wide.workArea.y);
+    EXPECT_LE(wide.window.y + wide.window.height, wide.workArea.y + wide.workArea.height);
+
+    const Placed centred = ShowDialog("IDD_SMALL", kSmallDialog, sizeof kSmallDialog - 1, kSmallTitle, main);
+    int ownerX = 0, ownerY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(owner), &ownerX, &ownerY);
+    const int ownerWidth = gtk_widget_get_allocated_width(owner), ownerHeight = gtk_widget_get_allocated_height(owner);
+    EXPECT_NEAR(centred.window.x + centred.window.width / 2, ownerX + ownerWidth / 2, 2);
+    EXPECT_NEAR(centred.window.y + centred.window.height / 2, ownerY + ownerHeight / 2, 2);
+
+    gtk_window_move(GTK_WINDOW(owner), 900, 600); // mostly off the screen: centring would be too
+    ASSERT_TRUE(PumpUntil([&] {
+        gdk_window_get_origin(gtk_widget_get_window(owner), &ownerX, &ownerY);
+        return ownerX == 900;
+    }));
+    const Placed edge = ShowDialog("IDD_SMALL", kSmallDialog, sizeof kSmallDialog - 1, kSmallTitle, main);
+    EXPECT_LE(edge.window.x + edge.window.width, edge.workArea.x + edge.workArea.width);
+    EXPECT_LE(edge.window.y + edge.window.height, edge.workArea.y + edge.workArea.height);
+    EXPECT_GE(edge.window.x, edge.workArea.x);
+}
+
 } // namespace
