@@ -646,4 +646,66 @@ TEST_F(GtkViews, DialogsAreCentredOnTheirOwnerInsideTheWorkArea)
     EXPECT_GE(edge.window.x, edge.workArea.x);
 }
 
+// ---- Accessibility -----------------------------------------------------------------------------------------------
+
+std::vector<std::string> g_logged; // GTK's, GDK's, ATK's and GLib's warnings and criticals
+
+void Logged(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer)
+{
+    g_logged.push_back(std::string(domain ? domain : "") + ": " + message);
+}
+
+// What a screen reader asks a list view: its rows and cells, and which rows are selected, also rows it saw before
+// the list changed. Gives the rows that answered selected.
+std::vector<int> AskAsAScreenReader(GtkTreeView* tree, int rowsSeen)
+{
+    AtkObject* list = gtk_widget_get_accessible(GTK_WIDGET(tree));
+    AtkTable* table = ATK_TABLE(list);
+    std::vector<int> selected;
+    for (int i = 0; i < atk_object_get_n_accessible_children(list); ++i)
+        if (AtkObject* child = atk_object_ref_accessible_child(list, i)) {
+            atk_object_get_name(child);
+            g_object_unref(atk_object_ref_state_set(child));
+            g_object_unref(child);
+        }
+    const int rows = std::max(atk_table_get_n_rows(table), rowsSeen);
+    for (int row = 0; row < rows; ++row) {
+        if (atk_table_is_row_selected(table, row)) selected.push_back(row);
+        atk_table_is_selected(table, row, 0);
+        if (AtkObject* cell = atk_table_ref_at(table, row, 0)) g_object_unref(cell);
+    }
+    for (int i = 0; i < atk_selection_get_selection_count(ATK_SELECTION(list)); ++i)
+        if (AtkObject* cell = atk_selection_ref_selection(ATK_SELECTION(list), i)) g_object_unref(cell);
+    return selected;
+}
+
+TEST_F(GtkViews, ListViewsAnswerAScreenReaderCleanly)
+{
+    const char* domains[] = {"Gtk", "Gdk", "Atk", "GLib", "GLib-GObject"};
+    std::vector<guint> handlers;
+    for (const char* domain : domains)
+        handlers.push_back(
+            g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING), Logged, nullptr));
+    g_logged.clear();
+    const HWND main = MainWindow();
+    int phase = 0;
+    RunViewsDialog(main, [&](HWND dialog, GtkWidget* top) {
+        const auto tree = [&](int id) { return TreeOf(ControlWidget(dialog, top, id)); };
+        if (phase == 0) {
+            if (!tree(kListOn) || !gtk_widget_get_mapped(GTK_WIDGET(tree(kListOn)))) return false;
+            EXPECT_EQ(AskAsAScreenReader(tree(kListOn), 0), std::vector<int>{1});
+            EXPECT_EQ(AskAsAScreenReader(tree(kListOff), 0), std::vector<int>{1});
+            EXPECT_EQ(AskAsAScreenReader(tree(kListEmpty), 1), std::vector<int>{}); // a row it may think is there
+            SendDlgItemMessageA(dialog, kListOn, LB_RESETCONTENT, 0, 0);
+            phase = 1;
+            return false;
+        }
+        if (atk_table_get_n_rows(ATK_TABLE(gtk_widget_get_accessible(GTK_WIDGET(tree(kListOn))))) != 0) return false;
+        EXPECT_EQ(AskAsAScreenReader(tree(kListOn), 6), std::vector<int>{}); // the rows it saw before
+        return true;
+    });
+    for (size_t i = 0; i < handlers.size(); ++i) g_log_remove_handler(domains[i], handlers[i]);
+    EXPECT_EQ(g_logged, std::vector<std::string>{});
+}
+
 } // namespace
