@@ -190,6 +190,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
+#define SC_KEYMENU 0xF100
 #define WM_TIMER 0x0113
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
@@ -322,7 +323,13 @@ DWORD WINAPI GetTickCount();
 
 // Key messages: wParam is the virtual key; lParam bit 30 is set when the key was already down (auto-repeat sends
 // key-downs without key-ups), bit 31 on key-up, the repeat count (bits 0-15) is 1. With Alt held, and for F10,
-// the messages are WM_SYSKEYDOWN and WM_SYSKEYUP.
+// the messages are WM_SYSKEYDOWN and WM_SYSKEYUP; Alt's own key-up is WM_SYSKEYUP when no other key or button was
+// pressed while it was down, else WM_KEYUP.
+//
+// DefWindowProcA opens the menu bar of a window when Alt, or F10 without Shift or Ctrl, is released with no other
+// key or button pressed since it went down: its WM_SYSKEYUP becomes WM_SYSCOMMAND SC_KEYMENU (lParam 0) to the
+// top-level window, whose default processing opens the first menu. A program that handles either message itself
+// keeps the key.
 
 // The key's state as of the message last taken from the queue: bit 15 (negative result) down, bit 0 toggled by
 // every press.
@@ -341,8 +348,11 @@ HWND WINAPI GetCapture();
 #define MB_YESNO 0x00000004L
 #define MB_ICONHAND 0x00000010L
 #define MB_ICONERROR MB_ICONHAND
+#define MB_ICONQUESTION 0x00000020L
 #define MB_ICONEXCLAMATION 0x00000030L
 #define MB_ICONWARNING MB_ICONEXCLAMATION
+#define MB_ICONASTERISK 0x00000040L
+#define MB_ICONINFORMATION MB_ICONASTERISK
 
 #define IDOK 1
 #define IDCANCEL 2
@@ -352,7 +362,8 @@ HWND WINAPI GetCapture();
 // Runs a modal loop until the user answers: IDOK, or IDYES / IDNO with MB_YESNO (closing a Yes/No box answers
 // IDNO). The owner's top-level window is disabled meanwhile (no input reaches it) while its timers keep firing; a
 // NULL owner disables nothing. WM_QUIT ends the box as if it were closed and is posted again. 0 for button sets
-// other than MB_OK and MB_YESNO.
+// other than MB_OK and MB_YESNO. The box shows the icon of its MB_ICON flag; the letter a button's caption marks
+// ("はい(Y)", "いいえ(N)") answers it, with or without Alt.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 #define MessageBox MessageBoxA

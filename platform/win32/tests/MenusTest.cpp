@@ -8,6 +8,7 @@
 
 using testwin::Recorder;
 using w32::MenuItemView;
+using w32::MouseButton;
 using w32::headless::Bench;
 
 namespace {
@@ -277,6 +278,90 @@ TEST_F(Menus, F1InAMenuAsksForHelpOnTheHighlightedItemAndElsewhereOnTheWindow)
     bench.MenuHelp(main, 40003);
     bench.DispatchPending();
     EXPECT_EQ(helps.size(), 1u);
+}
+
+TEST_F(Menus, AltOrF10PressedAloneAndLeftToTheDefaultProcessingOpensTheMenuBar)
+{
+    const HWND plain = rec.Create();                    // no menu bar
+    using Strokes = std::vector<std::pair<UINT, bool>>; // keys, and VK_LBUTTON for the left button on main
+    constexpr bool down = true, up = false;
+    const auto play = [&](const Strokes& strokes) {
+        for (const auto& [vk, isDown] : strokes) {
+            if (vk == VK_LBUTTON)
+                isDown ? bench.ButtonDown(main, MouseButton::Left, 5, 5)
+                       : bench.ButtonUp(main, MouseButton::Left, 5, 5);
+            else
+                isDown ? bench.KeyDown(vk) : bench.KeyUp(vk);
+        }
+    };
+    enum Handles { Nothing, SysKeyUp, SysCommand };
+    const struct {
+        const char* what;
+        HWND window;
+        Strokes strokes;
+        Handles handles;
+        bool asks; // WM_SYSCOMMAND SC_KEYMENU reaches the window
+        bool opens;
+    } cases[] = {
+        {"F10", main, {{VK_F10, down}, {VK_F10, up}}, Nothing, true, true},
+        {"Alt", main, {{VK_MENU, down}, {VK_MENU, up}}, Nothing, true, true},
+        {"Alt held long",
+         main,
+         {{VK_MENU, down}, {VK_MENU, down}, {VK_MENU, down}, {VK_MENU, up}},
+         Nothing,
+         true,
+         true},
+        {"Alt with a letter", main, {{VK_MENU, down}, {'X', down}, {'X', up}, {VK_MENU, up}}, Nothing, false, false},
+        {"Alt with a click",
+         main,
+         {{VK_MENU, down}, {VK_LBUTTON, down}, {VK_LBUTTON, up}, {VK_MENU, up}},
+         Nothing,
+         false,
+         false},
+        {"F10 with a letter", main, {{VK_F10, down}, {'X', down}, {'X', up}, {VK_F10, up}}, Nothing, false, false},
+        {"Shift+F10", main, {{VK_SHIFT, down}, {VK_F10, down}, {VK_SHIFT, up}, {VK_F10, up}}, Nothing, false, false},
+        {"Ctrl+F10", main, {{VK_CONTROL, down}, {VK_F10, down}, {VK_F10, up}, {VK_CONTROL, up}}, Nothing, false, false},
+        {"F10 the program handles", main, {{VK_F10, down}, {VK_F10, up}}, SysKeyUp, false, false},
+        {"Alt the program handles", main, {{VK_MENU, down}, {VK_MENU, up}}, SysCommand, true, false},
+        {"F10 in a window without a menu bar", plain, {{VK_F10, down}, {VK_F10, up}}, Nothing, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec.Clear();
+        rec.handler = [&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if ((msg == WM_SYSKEYUP && c.handles == SysKeyUp) || (msg == WM_SYSCOMMAND && c.handles == SysCommand))
+                return 0;
+            return std::nullopt;
+        };
+        const size_t before = bench.MenuBarsOpened().size();
+        bench.Activate(c.window);
+        play(c.strokes);
+        bench.DispatchPending();
+        const std::vector<HWND> opened = bench.MenuBarsOpened();
+        EXPECT_EQ(opened.size(), before + (c.opens ? 1 : 0));
+        if (c.opens) {
+            EXPECT_EQ(opened.back(), main);
+        }
+        const auto commands = rec.Of(WM_SYSCOMMAND);
+        ASSERT_EQ(commands.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_EQ(commands[0].hwnd, c.window);
+            EXPECT_EQ(commands[0].wParam & 0xFFF0, WPARAM(SC_KEYMENU));
+            EXPECT_EQ(commands[0].lParam, 0);
+        }
+    }
+
+    // The program sees the keys: Alt's own key-up is a system key when Alt was pressed alone.
+    rec.Clear();
+    play({{VK_MENU, down}, {VK_MENU, up}, {VK_MENU, down}, {'X', down}, {'X', up}, {VK_MENU, up}});
+    bench.DispatchPending();
+    const auto keysOf = [&](UINT msg) {
+        std::vector<WPARAM> keys;
+        for (const auto& logged : rec.Of(msg)) keys.push_back(logged.wParam);
+        return keys;
+    };
+    EXPECT_EQ(keysOf(WM_SYSKEYUP), (std::vector<WPARAM>{VK_MENU, 'X'}));
+    EXPECT_EQ(keysOf(WM_KEYUP), (std::vector<WPARAM>{VK_MENU}));
 }
 
 TEST(MenuResources, AMenuThatCannotBeReadIsRefusedWithItsLineAndWhy)

@@ -74,6 +74,41 @@ TEST_F(MessageBoxes, ClosingAnswersTheHarmlessButtonAndOnlyOfferedButtonsCanBeCl
     EXPECT_EQ(bench.MessageBoxes().size(), 2u);
 }
 
+TEST_F(MessageBoxes, TheLetterAButtonShowsAnswersTheBoxWithoutAlt)
+{
+    const std::vector<w32::MessageBoxButton> yesNo = w32::MessageBoxButtons(MB_YESNO);
+    ASSERT_EQ(yesNo.size(), 2u);
+    EXPECT_EQ(yesNo[0].id, IDYES);
+    EXPECT_EQ(yesNo[0].caption, "はい(&Y)");
+    EXPECT_EQ(yesNo[1].id, IDNO);
+    EXPECT_EQ(yesNo[1].caption, "いいえ(&N)");
+
+    const struct {
+        UINT type;
+        UINT key;
+        bool answers;
+        int result;
+    } cases[] = {
+        {MB_YESNO | MB_ICONWARNING, 'N', true, IDNO},
+        {MB_YESNO, 'Y', true, IDYES},
+        {MB_YESNO, 'X', false, IDNO},
+        {MB_YESNO, VK_F1, false, IDNO},
+        {MB_OK | MB_ICONERROR, 'O', false, IDOK}, // "OK" marks no letter
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " in a box of type " << c.type);
+        bench.Then([&] {
+            EXPECT_EQ(bench.PressInMessageBox(c.key), c.answers);
+            if (!c.answers) {
+                EXPECT_TRUE(bench.MessageBoxes().back().open);
+                bench.CloseMessageBox();
+            }
+        });
+        EXPECT_EQ(MessageBoxA(main, "?", "?", c.type), c.result);
+    }
+    EXPECT_FALSE(bench.PressInMessageBox('Y')); // no box is open
+}
+
 TEST_F(MessageBoxes, ABoxWithoutOwnerLeavesTheMainWindowUsable)
 {
     bench.Then([&] {

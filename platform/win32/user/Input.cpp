@@ -111,7 +111,9 @@ void w32::FeedKey(HWND hwnd, UINT virtKey, bool down)
     if (!hwnd) hwnd = m.windows.active;
     const bool wasDown = IsDown(m.keys.async, virtKey);
     SetAsyncLocked(m, virtKey, down);
-    const bool system = IsDown(m.keys.async, VK_MENU) || virtKey == VK_F10;
+    const bool altAlone = !down && virtKey == VK_MENU && m.keys.aloneAsync == VK_MENU;
+    if (down && !wasDown) m.keys.aloneAsync = virtKey;
+    const bool system = IsDown(m.keys.async, VK_MENU) || virtKey == VK_F10 || altAlone;
     const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     DWORD bits = 1; // repeat count
     if (wasDown) bits |= 1u << 30;
@@ -157,6 +159,7 @@ void w32::FeedMouseButton(HWND hwnd, MouseButton button, bool down, int x, int y
     const bool left = button == MouseButton::Left;
     const UINT vk = left ? VK_LBUTTON : VK_RBUTTON;
     SetAsyncLocked(m, vk, down);
+    if (down) m.keys.aloneAsync = vk;
     const UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
     SetPointLocked(m, QueueInputLocked(m, hwnd, message, MouseKeysLocked(m), 0, vk, down, now), x, y);
 }
@@ -242,6 +245,7 @@ void w32::FeedFocusLost()
         m.keys.async[vk] &= ~kKeyDown;
         m.keys.sync[vk] &= ~kKeyDown;
     }
+    m.keys.aloneAsync = m.keys.aloneSync = 0;
 }
 
 HWND w32::ActiveWindow()

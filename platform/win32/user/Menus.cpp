@@ -320,6 +320,22 @@ void w32::FeedMenuHelp(HWND hwnd, HMENU menu, int position)
     QueueInputLocked(m, hwnd, kGestureMenuHelp, id, reinterpret_cast<LPARAM>(menu), 0, false, now);
 }
 
+void w32::OpenMenuBarFromKeyboard(HWND hwnd)
+{
+    RequireUiThread("OpenMenuBarFromKeyboard");
+    HWND top = nullptr;
+    {
+        Model& m = TheModel();
+        std::lock_guard lock(m.mutex);
+        top = TopLevelLocked(m, hwnd);
+        const Window* w = FindWindowLocked(m, top);
+        const Menu* bar = w ? FindMenuLocked(m, w->menu) : nullptr;
+        if (!bar || bar->window != top || bar->items.empty() || !w->visible || !InputEnabledLocked(m, top)) return;
+    }
+    PresentChanges(); // the backend shows the bar as it is now
+    UiBackend().OpenMenuBar(top);
+}
+
 LRESULT w32::DispatchHelp(const MSG& msg)
 {
     HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, 0, msg.hwnd, 0, {}};

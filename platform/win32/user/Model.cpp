@@ -184,8 +184,21 @@ void ApplyKeyLocked(Model& m, UINT vk, bool down)
 {
     if (vk == 0 || vk > 0xFF) return;
     uint8_t& state = m.keys.sync[vk];
-    if (down && !(state & kKeyDown)) state ^= kKeyToggled;
+    if (down && !(state & kKeyDown)) { // auto-repeats change neither
+        state ^= kKeyToggled;
+        bool modifierHeld = false;
+        for (const UINT modifier : {VK_SHIFT, VK_CONTROL, VK_MENU})
+            if (modifier != vk && (m.keys.sync[modifier] & kKeyDown)) modifierHeld = true;
+        m.keys.aloneSync = modifierHeld ? 0 : vk;
+    }
     state = down ? (state | kKeyDown) : (state & ~kKeyDown);
+}
+
+bool MenuKeyReleasedLocked(Model& m, UINT vk)
+{
+    const bool released = (vk == VK_MENU || vk == VK_F10) && m.keys.aloneSync == vk;
+    if (released) m.keys.aloneSync = 0;
+    return released;
 }
 
 void MarkChangedLocked(Model& m, HWND hwnd)

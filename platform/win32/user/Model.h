@@ -144,6 +144,11 @@ struct KeyState {
     POINT pointer{};
     HWND messagePointerWindow = nullptr; // the same as of the last input taken from the queue
     POINT messagePointer{};
+    // The key last pressed, while no other key or button has been pressed since (0: none): as the user works the
+    // keys, which makes Alt's own key-up a system key; and as of the last input taken, when it was pressed without
+    // Shift, Ctrl or Alt held, which lets Alt and F10 open the menu bar.
+    UINT aloneAsync = 0;
+    UINT aloneSync = 0;
 };
 
 // ---- Prompts (Prompts.cpp) ---------------------------------------------------------------------------------------
@@ -242,6 +247,8 @@ HWND TopLevelLocked(Model& m, HWND hwnd);
 bool InputEnabledLocked(Model& m, HWND hwnd); // the window and its ancestors are enabled
 bool FilterMatchesLocked(Model& m, const MessageFilter& filter, HWND hwnd, UINT message);
 void ApplyKeyLocked(Model& m, UINT vk, bool down); // to the synchronous key state
+// Whether a key-up of vk, the input last taken, releases Alt or F10 pressed alone (once per release).
+bool MenuKeyReleasedLocked(Model& m, UINT vk);
 // The window's view changed: its top-level window is presented again before the backend next waits.
 void MarkChangedLocked(Model& m, HWND hwnd);
 // The ended dialog hwnd belongs to, if any: its messages are dropped.
@@ -293,6 +300,9 @@ void DestroyMenuLocked(Model& m, HMENU menu);
 std::vector<MenuItemView> MenuViewLocked(Model& m, HMENU menu);
 // Sends WM_HELP for a help gesture taken from the queue.
 LRESULT DispatchHelp(const MSG& msg);
+// UI thread, without the lock: the keyboard opens the menu bar of hwnd's top-level window (nothing when it has none,
+// or is hidden or disabled).
+void OpenMenuBarFromKeyboard(HWND hwnd);
 
 // The picture of an icon (Icons.cpp), with the lock held; nullptr for none.
 std::shared_ptr<const Picture> IconPictureLocked(Model& m, HICON icon);

@@ -396,6 +396,18 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
+    case WM_SYSKEYUP: {
+        HWND top = nullptr;
+        {
+            std::lock_guard lock(m.mutex);
+            if (MenuKeyReleasedLocked(m, static_cast<UINT>(wParam))) top = TopLevelLocked(m, hwnd);
+        }
+        if (top) SendMessageA(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    }
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0) OpenMenuBarFromKeyboard(hwnd);
+        return 0;
     case WM_SETTEXT: {
         std::lock_guard lock(m.mutex);
         Window* w = FindWindowLocked(m, hwnd);

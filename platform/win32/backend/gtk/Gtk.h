@@ -91,6 +91,7 @@ struct TopWindow {
     GtkWidget* window = nullptr;
     GtkWidget* column = nullptr; // the menu bar above the client area
     GtkWidget* menuBar = nullptr;
+    GtkWidget* menuOpening = nullptr; // the bar's item the keyboard opens, while the key event made for it runs
     std::vector<MenuItemView> menuShown;
     std::vector<std::unique_ptr<MenuEntry>> menuEntries;
     std::shared_ptr<const Picture> icon;
@@ -113,6 +114,8 @@ int ScaleOf(GtkWidget* widget);
 // The window's menu bar as the view has it (rebuilt when it differs from what is shown; none when empty).
 void ShowMenuBar(TopWindow* tw, const std::vector<MenuItemView>& bar);
 void ReleaseMenuBar(TopWindow* tw);
+// In the key event that OpenMenuBar makes: opens the menu of tw->menuOpening. False when there is none.
+bool OpenMenuInKeyEvent(TopWindow* tw);
 
 // ---- The backend -------------------------------------------------------------------------------------------------
 
@@ -131,6 +134,9 @@ class GtkBackend final : public Backend {
     void Show(const WindowView& view) override;
     void Forget(HWND hwnd) override;
     void CaptureChanged(HWND hwnd) override;
+
+    // Menu bars (MenuBar.cpp).
+    void OpenMenuBar(HWND hwnd) override;
 
     // Prompts (Prompts.cpp).
     void OpenPrompt(const Prompt& prompt) override;

@@ -140,6 +140,7 @@ void FeedPointer(TopWindow* tw)
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
 {
     auto* tw = static_cast<TopWindow*>(data);
+    if (OpenMenuInKeyEvent(tw)) return TRUE;
     const UINT vk = VirtualKey(event);
     const bool down = event->type == GDK_KEY_PRESS;
     if (!tw->dialog) {

@@ -1,12 +1,105 @@
-// The list box: a one-column tree view in a scrolled window. The user's picks and double clicks go to the model;
-// a list that takes files accepts a drag of files (text/uri-list), whose local names it hands over in drop order.
+// The list box: a one-column tree view in a scrolled window, with rows as tall as a line of its font. The user's picks
+// and double clicks go to the model; a list that takes files accepts a drag of files (text/uri-list), whose local
+// names it hands over in drop order. Disabled, it shows its texts grey and its selection faded.
 
 #include "Gtk.h"
 
 #include "Cp932.h"
 
+#include <gtk/gtk-a11y.h>
+
 namespace w32::gtk {
 namespace {
+
+// Rows without the spacing GTK puts between them, or the room it keeps for a tree's expanders.
+const char* const kListStyle = R"(
+treeview.w32-list { -GtkTreeView-vertical-separator: 0; -GtkTreeView-expander-size: 0; }
+treeview.w32-list:disabled:selected { background-color: #d8d8d8; color: #6d6d6d; }
+)";
+
+// ---- The list view and its accessible
+// GTK's tree view accessible asserts (ending the program) when a screen reader asks whether a row of an empty list
+// is selected, as it may about a row it saw before the list changed. The list view's accessible answers questions
+// about rows the list does not have itself, and leaves the others to GTK's.
+
+struct W32ListView {
+    GtkTreeView parent;
+};
+struct W32ListViewClass {
+    GtkTreeViewClass parent;
+};
+struct W32ListViewAccessible {
+    GtkTreeViewAccessible parent;
+};
+struct W32ListViewAccessibleClass {
+    GtkTreeViewAccessibleClass parent;
+};
+
+AtkTableIface* g_treeTable = nullptr; // GTK's answers
+AtkSelectionIface* g_treeSelection = nullptr;
+
+bool HasRow(AtkTable* table, gint row)
+{
+    return row >= 0 && row < atk_table_get_n_rows(table);
+}
+
+gboolean IsRowSelected(AtkTable* table, gint row)
+{
+    return HasRow(table, row) && g_treeTable->is_row_selected(table, row);
+}
+
+gboolean IsSelected(AtkTable* table, gint row, gint column)
+{
+    return HasRow(table, row) && g_treeTable->is_selected(table, row, column);
+}
+
+gboolean AddRowSelection(AtkTable* table, gint row)
+{
+    return HasRow(table, row) && g_treeTable->add_row_selection(table, row);
+}
+
+gboolean RemoveRowSelection(AtkTable* table, gint row)
+{
+    return HasRow(table, row) && g_treeTable->remove_row_selection(table, row);
+}
+
+// Children are the column's header, then one cell per row.
+gboolean AddSelection(AtkSelection* selection, gint child)
+{
+    return HasRow(ATK_TABLE(selection), child - 1) && g_treeSelection->add_selection(selection, child);
+}
+
+void InitTable(AtkTableIface* table)
+{
+    g_treeTable = static_cast<AtkTableIface*>(g_type_interface_peek_parent(table));
+    table->is_row_selected = IsRowSelected;
+    table->is_selected = IsSelected;
+    table->add_row_selection = AddRowSelection;
+    table->remove_row_selection = RemoveRowSelection;
+}
+
+void InitSelection(AtkSelectionIface* selection)
+{
+    g_treeSelection = static_cast<AtkSelectionIface*>(g_type_interface_peek_parent(selection));
+    selection->add_selection = AddSelection;
+}
+
+G_DEFINE_TYPE_WITH_CODE(W32ListViewAccessible, w32_list_view_accessible, GTK_TYPE_TREE_VIEW_ACCESSIBLE,
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TABLE, InitTable)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_SELECTION, InitSelection))
+
+void w32_list_view_accessible_class_init(W32ListViewAccessibleClass*) {}
+void w32_list_view_accessible_init(W32ListViewAccessible*) {}
+
+G_DEFINE_TYPE(W32ListView, w32_list_view, GTK_TYPE_TREE_VIEW)
+
+void w32_list_view_class_init(W32ListViewClass* cls)
+{
+    gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(cls), w32_list_view_accessible_get_type());
+}
+void w32_list_view_init(W32ListView*) {}
+
+// ---- The control
 
 GtkTreeView* TreeOf(const ControlWidget& control)
 {
@@ -64,13 +157,17 @@ void OnDrop(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* d
 
 GtkWidget* CreateListBox(ControlWidget& control, const ChildView& view)
 {
+    LoadStyle(kListStyle);
     GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
-    GtkWidget* tree = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    GtkWidget* tree = GTK_WIDGET(g_object_new(w32_list_view_get_type(), "model", store, nullptr));
     g_object_unref(store);
+    gtk_style_context_add_class(gtk_widget_get_style_context(tree), "w32-list");
     gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(tree), FALSE);
     gtk_tree_view_set_enable_search(GTK_TREE_VIEW(tree), FALSE);
-    gtk_tree_view_append_column(GTK_TREE_VIEW(tree), gtk_tree_view_column_new_with_attributes(
-                                                         "", gtk_cell_renderer_text_new(), "text", 0, nullptr));
+    GtkCellRenderer* text = gtk_cell_renderer_text_new();
+    gtk_cell_renderer_set_padding(text, 2, 0); // a line of text, a little away from the left edge
+    gtk_tree_view_append_column(GTK_TREE_VIEW(tree),
+                                gtk_tree_view_column_new_with_attributes("", text, "text", 0, nullptr));
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(tree));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
     g_signal_connect(selection, "changed", G_CALLBACK(OnSelectionChanged), &control);

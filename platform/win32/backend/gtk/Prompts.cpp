@@ -1,5 +1,6 @@
-// Prompts: message boxes as GTK message dialogs, the file choosers as GTK's file chooser and the colour chooser as
-// GTK's. A prompt opened while another is open stands over it.
+// Prompts: message boxes as GTK message dialogs (with the icon of their type, and the letters their buttons mark
+// answering them), the file choosers as GTK's file chooser and the colour chooser as GTK's. A prompt opened while
+// another is open stands over it.
 
 #include "Gtk.h"
 
@@ -15,10 +16,10 @@ struct PromptData {
     uint64_t id = 0;
 };
 
-void ConnectResponse(GtkWidget* dialog, GCallback handler, PromptData data)
+void ConnectPrompt(GtkWidget* dialog, const char* signal, GCallback handler, PromptData data)
 {
     g_signal_connect_data(
-        dialog, "response", handler, new PromptData(data),
+        dialog, signal, handler, new PromptData(data),
         [](gpointer p, GClosure*) { delete static_cast<PromptData*>(p); }, GConnectFlags(0));
 }
 
@@ -28,6 +29,41 @@ void OnMessageResponse(GtkDialog*, gint response, gpointer data)
     PromptAnswer answer;
     answer.button = response > 0 ? response : 0;
     AnswerPrompt(static_cast<PromptData*>(data)->id, answer);
+}
+
+// A button's letter answers the box without Alt, as it does with Alt (GTK's mnemonic).
+gboolean OnMessageKey(GtkWidget*, GdkEventKey* event, gpointer data)
+{
+    if (event->state & GDK_CONTROL_MASK) return FALSE;
+    return FeedMessageBoxKey(static_cast<PromptData*>(data)->id, VirtualKey(event));
+}
+
+// The icon of a box's MB_ICON flag; nullptr for none.
+const char* IconName(UINT type)
+{
+    switch (type & 0xF0) {
+    case MB_ICONERROR:
+        return "dialog-error";
+    case MB_ICONQUESTION:
+        return "dialog-question";
+    case MB_ICONWARNING:
+        return "dialog-warning";
+    case MB_ICONINFORMATION:
+        return "dialog-information";
+    default:
+        return nullptr;
+    }
+}
+
+// A caption with '&' before its letter as a GTK mnemonic label ('_' before it, other '_' doubled).
+std::string MnemonicLabel(const std::string& caption)
+{
+    std::string label;
+    for (char c : DisplayText(caption)) {
+        if (c == '_') label += '_';
+        label += c == '&' ? '_' : c;
+    }
+    return label;
 }
 
 // A chooser's answer is checked by the model, which may say why it refuses it in a message box: after GTK's
@@ -69,21 +105,26 @@ GtkWidget* MessageDialog(const Prompt& box, GtkWindow* parent)
 {
     GtkMessageType kind = GTK_MESSAGE_OTHER;
     if ((box.type & 0xF0) == MB_ICONERROR) kind = GTK_MESSAGE_ERROR;
+    if ((box.type & 0xF0) == MB_ICONQUESTION) kind = GTK_MESSAGE_QUESTION;
     if ((box.type & 0xF0) == MB_ICONWARNING) kind = GTK_MESSAGE_WARNING;
+    if ((box.type & 0xF0) == MB_ICONINFORMATION) kind = GTK_MESSAGE_INFO;
     // An owned box shuts out its owner; one without owner leaves every window usable.
     const GtkDialogFlags flags =
         parent ? GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT) : GtkDialogFlags(0);
     GtkWidget* dialog =
         gtk_message_dialog_new(parent, flags, kind, GTK_BUTTONS_NONE, "%s", DisplayText(box.text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), DisplayText(box.caption).c_str());
-    if ((box.type & 0x0F) == MB_YESNO) {
-        gtk_dialog_add_button(GTK_DIALOG(dialog), DisplayText("はい(_Y)").c_str(), IDYES);
-        gtk_dialog_add_button(GTK_DIALOG(dialog), DisplayText("いいえ(_N)").c_str(), IDNO);
-        gtk_dialog_set_default_response(GTK_DIALOG(dialog), IDYES);
-    } else {
-        gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", IDOK);
-        gtk_dialog_set_default_response(GTK_DIALOG(dialog), IDOK);
+    if (const char* icon = IconName(box.type)) {
+        // The message type alone shows no icon in GTK 3: the image is the one way to put it beside the text.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog),
+                                     gtk_image_new_from_icon_name(icon, GTK_ICON_SIZE_DIALOG));
+        G_GNUC_END_IGNORE_DEPRECATIONS
     }
+    const std::vector<MessageBoxButton> buttons = MessageBoxButtons(box.type);
+    for (const MessageBoxButton& button : buttons)
+        gtk_dialog_add_button(GTK_DIALOG(dialog), MnemonicLabel(button.caption).c_str(), button.id);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons.front().id);
     return dialog;
 }
 
@@ -146,16 +187,17 @@ void GtkBackend::OpenPrompt(const Prompt& prompt)
     switch (prompt.kind) {
     case PromptKind::MessageBox:
         dialog = MessageDialog(prompt, owner ? parent : nullptr);
-        ConnectResponse(dialog, G_CALLBACK(OnMessageResponse), data);
+        ConnectPrompt(dialog, "response", G_CALLBACK(OnMessageResponse), data);
+        ConnectPrompt(dialog, "key-press-event", G_CALLBACK(OnMessageKey), data);
         break;
     case PromptKind::OpenFile:
     case PromptKind::SaveFile:
         dialog = FileDialog(prompt, parent);
-        ConnectResponse(dialog, G_CALLBACK(OnFileResponse), data);
+        ConnectPrompt(dialog, "response", G_CALLBACK(OnFileResponse), data);
         break;
     case PromptKind::Colour:
         dialog = ColourDialog(prompt, parent);
-        ConnectResponse(dialog, G_CALLBACK(OnColourResponse), data);
+        ConnectPrompt(dialog, "response", G_CALLBACK(OnColourResponse), data);
         break;
     }
     if (prompt.kind != PromptKind::MessageBox) gtk_window_set_modal(GTK_WINDOW(dialog), parent != nullptr);

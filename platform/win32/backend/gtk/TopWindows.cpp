@@ -9,6 +9,7 @@
 
 #include "WindowSurface.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace w32::gtk {
@@ -36,6 +37,7 @@ int DevicePixels(double logical, int scale)
 const char* const kDialogStyle = R"(
 .w32-dialog { background-color: #f0f0f0; }
 .w32-dialog label { color: #000000; }
+.w32-dialog label:disabled { color: #6d6d6d; }
 .w32-dialog entry, .w32-dialog button, .w32-dialog spinbutton { min-height: 0; min-width: 0; padding: 0 3px; }
 .w32-dialog checkbutton, .w32-dialog radiobutton { min-height: 0; padding: 0; }
 .w32-dialog frame > border { border-color: #a0a0a0; }
@@ -77,6 +79,36 @@ void LoadDialogStyle()
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);
+}
+
+// The start of a span of length centred on centre, moved inside [start, start + room); a span longer than the room
+// starts where the room does.
+int Fit(int centre, int length, int start, int room)
+{
+    return std::max(start, std::min(centre - length / 2, start + room - length));
+}
+
+// A dialog of width x height (logical pixels, its client area) centred on its owner's window, or on the screen
+// without one, and inside the work area of that screen: one larger than the work area shows its top left corner.
+void PlaceDialog(GtkWidget* dialog, GtkWidget* owner, int width, int height)
+{
+    GdkDisplay* display = gtk_widget_get_display(dialog);
+    GdkWindow* ownerWindow = owner ? gtk_widget_get_window(owner) : nullptr;
+    GdkMonitor* monitor = ownerWindow ? gdk_display_get_monitor_at_window(display, ownerWindow)
+                                      : gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return;
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    GdkRectangle around = area;
+    if (ownerWindow) {
+        gdk_window_get_frame_extents(ownerWindow, &around);
+        // The dialog gets a frame like its owner's (title bar and borders, when a window manager draws them).
+        width += std::max(0, around.width - gdk_window_get_width(ownerWindow));
+        height += std::max(0, around.height - gdk_window_get_height(ownerWindow));
+    }
+    gtk_window_move(GTK_WINDOW(dialog), Fit(around.x + around.width / 2, width, area.x, area.width),
+                    Fit(around.y + around.height / 2, height, area.y, area.height));
 }
 
 void ReleaseControl(ControlWidget& control)
@@ -130,13 +162,12 @@ TopWindow* GtkBackend::Create(const WindowView& view)
         gtk_widget_set_size_request(tw->area, width, height);
         gtk_window_set_resizable(GTK_WINDOW(tw->window), FALSE);
         gtk_window_set_type_hint(GTK_WINDOW(tw->window), GDK_WINDOW_TYPE_HINT_DIALOG);
-        if (TopWindow* owner = view.owner ? Find(view.owner) : nullptr) {
+        TopWindow* owner = view.owner ? Find(view.owner) : nullptr;
+        if (owner) {
             gtk_window_set_transient_for(GTK_WINDOW(tw->window), GTK_WINDOW(owner->window));
             gtk_window_set_modal(GTK_WINDOW(tw->window), TRUE); // the desktop keeps the owner behind it too
-            gtk_window_set_position(GTK_WINDOW(tw->window), GTK_WIN_POS_CENTER_ON_PARENT);
-        } else {
-            gtk_window_set_position(GTK_WINDOW(tw->window), GTK_WIN_POS_CENTER);
         }
+        PlaceDialog(tw->window, owner ? owner->window : nullptr, width, height);
     } else {
         gtk_window_set_default_size(GTK_WINDOW(tw->window), width, height);
         gtk_widget_set_can_focus(tw->area, TRUE);

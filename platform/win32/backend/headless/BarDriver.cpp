@@ -34,6 +34,11 @@ int ButtonIndex(HWND toolbar, int command)
 
 } // namespace
 
+std::vector<HWND> Bench::MenuBarsOpened() const
+{
+    return state_->menuBarsOpened;
+}
+
 bool Bench::ChooseMenu(HWND hwnd, UINT id)
 {
     const WindowView view = GetWindowView(hwnd);

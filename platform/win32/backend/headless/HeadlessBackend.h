@@ -39,6 +39,7 @@ struct Bench::State {
     size_t windowsShown = 0;
     std::deque<std::pair<std::string, std::function<void(DialogDriver&)>>> replies;
     std::vector<HWND> repliedDialogs;
+    std::vector<HWND> menuBarsOpened;
 };
 
 // Runs the first reply meant for the innermost open dialog, if that dialog has had none (DialogDriver.cpp).
@@ -57,6 +58,7 @@ class HeadlessBackend final : public Backend {
     void Show(const WindowView&) override { ++state_->windowsShown; }
     void Forget(HWND) override {}
     void CaptureChanged(HWND) override {}
+    void OpenMenuBar(HWND hwnd) override { state_->menuBarsOpened.push_back(hwnd); }
     SIZE DialogBaseUnits(const std::string&, int) override { return kBaseUnits; }
     void OpenPrompt(const Prompt& prompt) override;
     void ClosePrompt(uint64_t id, const PromptAnswer& answer) override;

@@ -139,4 +139,10 @@ bool Bench::CloseMessageBox()
     return open && open->prompt.kind == PromptKind::MessageBox && AnswerPrompt(open->prompt.id, PromptAnswer{});
 }
 
+bool Bench::PressInMessageBox(UINT vk)
+{
+    SeenPrompt* open = InnermostOpen(*state_);
+    return open && open->prompt.kind == PromptKind::MessageBox && FeedMessageBoxKey(open->prompt.id, vk);
+}
+
 } // namespace w32::headless

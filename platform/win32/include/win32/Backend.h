@@ -163,6 +163,14 @@ struct Prompt {
     COLORREF colour = 0; // the colour chooser's start
 };
 
+// A message box's buttons in the order shown, by the MB_ flags of its type: the answer each gives and its caption
+// (CP932), in which '&' marks the letter that answers it ("はい(&Y)").
+struct MessageBoxButton {
+    int id = 0;
+    std::string caption;
+};
+std::vector<MessageBoxButton> MessageBoxButtons(UINT type);
+
 struct PromptAnswer {
     int button = 0;      // a message box's button (IDOK, IDYES, IDNO), a chooser's IDOK; 0: closed without choosing
     std::string path;    // a file chooser's choice: a path as the file system names it (relative: to the current
@@ -190,6 +198,9 @@ class Backend {
     virtual void Forget(HWND hwnd) = 0;
     // UI thread: hwnd now has the mouse capture (NULL: nobody).
     virtual void CaptureChanged(HWND hwnd) = 0;
+    // UI thread: the keyboard opens the menu bar of the top-level window hwnd (Alt or F10 left to the default
+    // processing): its first menu opens, and the keys work the menus until the user chooses or leaves them.
+    virtual void OpenMenuBar(HWND hwnd) = 0;
     // UI thread: the dialog base units of a font (CP932 face name, size in points): its average character width
     // and its height in pixels. A dialog unit is a quarter of the one across and an eighth of the other down.
     virtual SIZE DialogBaseUnits(const std::string& face, int pointSize) = 0;
@@ -284,6 +295,9 @@ void FeedMenuHelp(HWND hwnd, HMENU menu, int position);
 // The user answered an open prompt; false when the prompt is not open or refuses the answer (a chooser then says
 // why in a message box before this returns).
 bool AnswerPrompt(uint64_t id, const PromptAnswer& answer);
+// A key pressed in an open message box, Alt held or not: the letter a button's caption marks answers the box with
+// that button. False, and nothing happens, for any other key.
+bool FeedMessageBoxKey(uint64_t id, UINT virtKey);
 
 // ---- For the layer's own dialogs ---------------------------------------------------------------------------------
 

@@ -148,6 +148,8 @@ class Bench {
     // none. The user chooses it (a grayed item does nothing), or presses F1 while it is highlighted.
     bool ChooseMenu(HWND hwnd, UINT id);
     bool MenuHelp(HWND hwnd, UINT id);
+    // The windows whose menu bar the keyboard opened (Alt or F10), in order.
+    std::vector<HWND> MenuBarsOpened() const;
 
     // ---- Toolbars and status bars. The button is the first with the command; false when there is none.
     bool PressToolbarButton(HWND toolbar, int command);
@@ -178,6 +180,8 @@ class Bench {
     bool AnswerMessageBox(int button);
     // Its close box (Yes/No boxes answer IDNO).
     bool CloseMessageBox();
+    // A key pressed in the innermost open box; false when none is open or the key is no button's letter.
+    bool PressInMessageBox(UINT vk);
 
     struct State;
 

@@ -1,7 +1,8 @@
 // A program for the end-to-end run of menus and bars on a real display: a window with the Japanese menu bar of
 // menu 101, a toolbar and a four-part status bar, the icon IDI_APP_16_32. It writes where its bars are to
 // "layout.txt" and what reaches it to "events.txt" (one line each, CP932): commands, help requests, tool tips asked,
-// context menus, the open chooser's answer, and closes. The first close is refused.
+// context menus, system key-ups (after their default processing), the open chooser's answer, and closes. The first
+// close is refused.
 
 #include <windows.h>
 
@@ -88,6 +89,11 @@ LRESULT CALLBACK DemoProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
         Log(help->iContextType == HELPINFO_MENUITEM ? "help menu " + std::to_string(help->iCtrlId) : "help window");
         return TRUE;
+    }
+    case WM_SYSKEYUP: { // left to the default processing, which opens the menu bar for Alt or F10 alone
+        const LRESULT result = DefWindowProcA(hwnd, msg, wParam, lParam);
+        Log("syskey " + std::to_string(wParam));
+        return result;
     }
     case WM_CONTEXTMENU:
         Log(reinterpret_cast<HWND>(wParam) == g_toolbar  ? "context toolbar"

@@ -3,7 +3,8 @@
 # server (xvfb-run -a):  bars-demo.sh <BarsDemo>
 # The window shows its Japanese menu bar above an exact 480 x 320 client area, the toolbar's strip images and four
 # status parts with their texts; a menu item chosen with the mouse and keys delivers its command and F1 in a menu
-# asks for help on the item; a toolbar button, its tool tip and a right click reach the program; the open chooser
+# asks for help on the item; F10 and Alt alone open the first menu once the program has seen them; a toolbar button,
+# its tool tip and a right click reach the program; the open chooser
 # returns the typed (Japanese) path in CP932; a window destroyed by another X client comes back when the program
 # refuses to close and goes when it agrees.
 set -euo pipefail
@@ -43,6 +44,16 @@ wait_event() {
         sleep 0.1
     done
     fail "the program never logged '$1'"
+}
+# wait_events <line> <count>: waits until the program has logged the line that many times
+wait_events() {
+    local want
+    want=$(printf '%s' "$1" | iconv -f UTF-8 -t CP932)
+    for _ in $(seq 300); do
+        [[ -f events.txt && $(grep -cxF -- "$want" events.txt) -ge $2 ]] && return 0
+        sleep 0.1
+    done
+    fail "the program logged '$1' fewer than $2 times"
 }
 # window_named <title>: the id of the program's visible window with that title (xdotool cannot search for
 # Japanese names), once there is one
@@ -96,6 +107,16 @@ wait_event "help menu 40002"
 xdotool mousemove --sync $((X + 240)) $((top + 150))
 xdotool key F1
 wait_event "help window"
+
+# F10, then Alt alone: the program sees the key, then the first menu opens with 新規 selected, which Return chooses.
+xdotool key F10
+wait_event "syskey 121"
+xdotool key Return
+wait_events "command 40001" 2
+xdotool key alt
+wait_event "syskey 18"
+xdotool key Return
+wait_events "command 40001" 3
 
 # The toolbar: a tool tip asked on resting, a press, and right clicks on both bars.
 xdotool mousemove --sync $((X + 54 + 11)) $((top + 13))
