@@ -23,3 +23,6 @@ bool HandleInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESU
 LRESULT OnMainNotify(HWND hwnd, LPARAM lParam);
 // The close box, File > 終了, Esc and F12: shut-down after the discard prompt (Shutdown.cpp).
 LRESULT OnMainClose(HWND hwnd);
+// Frees the maps, the undo ring, the sort buffer and the copy buffer; once freed, again does nothing. The render
+// thread has ended.
+void FreeDocuments();

@@ -21,6 +21,15 @@ void EndRenderThread()
 
 } // namespace
 
+void FreeDocuments()
+{
+    g_App.TslDx8_Map_Delete(&g_Map);
+    g_App.TslDx8_Map_Delete(&g_WorkMap);
+    ResetUndoHistory();
+    g_App.TslDx8_SortBuf_Release();
+    Tsl_Func_BlockDelete(&g_CopyBlock);
+}
+
 LRESULT OnMainClose(HWND hwnd)
 {
     StopAnimation();
@@ -28,11 +37,7 @@ LRESULT OnMainClose(HWND hwnd)
     if (g_hRenderThread) EndRenderThread();
     KillTimer(hwnd, MainTimer::kCursor);
     KillTimer(hwnd, MainTimer::kAnimation);
-    g_App.TslDx8_Map_Delete(&g_Map);
-    g_App.TslDx8_Map_Delete(&g_WorkMap);
-    ResetUndoHistory();
-    g_App.TslDx8_SortBuf_Release();
-    Tsl_Func_BlockDelete(&g_CopyBlock);
+    FreeDocuments();
     g_App.TslDx8_Overlay_Release();
     WinHelpA(hwnd, g_HelpPath, HELP_QUIT, 0);
     if (!DestroyWindow(g_hToolbar)) MessageBoxA(hwnd, "破棄に失敗しました。", "ツールバー", MB_OK | MB_ICONERROR);

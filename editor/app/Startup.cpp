@@ -155,7 +155,8 @@ int RunMessageLoop()
 }
 
 // After the loop: a render thread still running (a start-up that failed after starting it) is ended before the
-// program's objects go, and the overlays are released before the device.
+// program's objects go, the documents that shut-down did not free (it did not run) are freed, and the overlays are
+// released before the device.
 void EndRenderThreadAndDevice()
 {
     if (g_hRenderThread) {
@@ -164,6 +165,7 @@ void EndRenderThreadAndDevice()
         CloseHandle(g_hRenderThread);
         g_hRenderThread = nullptr;
     }
+    FreeDocuments();
     g_App.TslDx8_Overlay_Release();
     g_App.TslDx8_Device_Release();
 }
