@@ -61,10 +61,9 @@ void w32::FeedContextMenu(HWND control, int x, int y)
     {
         Model& m = TheModel();
         std::lock_guard lock(m.mutex);
-        for (const Window* w = FindWindowLocked(m, control); w && w->parent; w = FindWindowLocked(m, w->parent)) {
-            x += w->x;
-            y += w->y;
-        }
+        const POINT origin = OriginInTopLevelLocked(m, control);
+        x += origin.x;
+        y += origin.y;
     }
     QueueGesture(control, kGestureContextMenu, 0, false, MAKELPARAM(x, y));
 }

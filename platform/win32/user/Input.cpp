@@ -36,11 +36,9 @@ HWND CaptureTargetLocked(Model& m, HWND hwnd, int& x, int& y)
     if (m.windows.capture == hwnd) return hwnd;
     // Only windows of the same top-level window share a coordinate origin here.
     if (TopLevelLocked(m, m.windows.capture) != TopLevelLocked(m, hwnd)) return nullptr;
-    const Window* w = FindWindowLocked(m, m.windows.capture);
-    for (; w && w->parent; w = FindWindowLocked(m, w->parent)) {
-        x -= w->x;
-        y -= w->y;
-    }
+    const POINT origin = OriginInTopLevelLocked(m, m.windows.capture);
+    x -= origin.x;
+    y -= origin.y;
     return m.windows.capture;
 }
 

@@ -164,6 +164,16 @@ HWND TopLevelLocked(Model& m, HWND hwnd)
     return w ? w->hwnd : nullptr;
 }
 
+POINT OriginInTopLevelLocked(Model& m, HWND hwnd)
+{
+    POINT origin{0, 0};
+    for (const Window* w = FindWindowLocked(m, hwnd); w && w->parent; w = FindWindowLocked(m, w->parent)) {
+        origin.x += w->x;
+        origin.y += w->y;
+    }
+    return origin;
+}
+
 bool InputEnabledLocked(Model& m, HWND hwnd)
 {
     for (const Window* w = FindWindowLocked(m, hwnd); w; w = FindWindowLocked(m, w->parent))

@@ -244,6 +244,9 @@ void WakeUiThread();
 // With the lock held.
 Window* FindWindowLocked(Model& m, HWND hwnd);
 HWND TopLevelLocked(Model& m, HWND hwnd);
+// Where hwnd's client area lies in its top-level window's client pixels, the one coordinate space windows share
+// here (0, 0 for a top-level window).
+POINT OriginInTopLevelLocked(Model& m, HWND hwnd);
 bool InputEnabledLocked(Model& m, HWND hwnd); // the window and its ancestors are enabled
 bool FilterMatchesLocked(Model& m, const MessageFilter& filter, HWND hwnd, UINT message);
 void ApplyKeyLocked(Model& m, UINT vk, bool down); // to the synchronous key state

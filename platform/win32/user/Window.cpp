@@ -144,11 +144,8 @@ std::optional<POINT> ContextMenuPoint(HWND hwnd, LPARAM lParam)
     std::lock_guard lock(m.mutex);
     const Window* w = FindWindowLocked(m, hwnd);
     if (!w || p.x < 0 || p.y < 0 || p.x >= w->width || p.y >= w->height) return std::nullopt;
-    for (; w && w->parent; w = FindWindowLocked(m, w->parent)) {
-        p.x += w->x;
-        p.y += w->y;
-    }
-    return p;
+    const POINT origin = OriginInTopLevelLocked(m, hwnd);
+    return POINT{p.x + origin.x, p.y + origin.y};
 }
 
 // Shift+F10 and the Menu key ask for the context menu; holding them asks once.

@@ -38,20 +38,25 @@ gboolean OnMessageKey(GtkWidget*, GdkEventKey* event, gpointer data)
     return FeedMessageBoxKey(static_cast<PromptData*>(data)->id, VirtualKey(event));
 }
 
-// The icon of a box's MB_ICON flag; nullptr for none.
-const char* IconName(UINT type)
+// What a box's MB_ICON flag makes of it: GTK's message type and the icon beside the text.
+struct BoxKind {
+    GtkMessageType type = GTK_MESSAGE_OTHER;
+    const char* icon = nullptr; // none
+};
+
+BoxKind KindOf(UINT boxType)
 {
-    switch (type & 0xF0) {
+    switch (boxType & 0xF0) {
     case MB_ICONERROR:
-        return "dialog-error";
+        return {GTK_MESSAGE_ERROR, "dialog-error"};
     case MB_ICONQUESTION:
-        return "dialog-question";
+        return {GTK_MESSAGE_QUESTION, "dialog-question"};
     case MB_ICONWARNING:
-        return "dialog-warning";
+        return {GTK_MESSAGE_WARNING, "dialog-warning"};
     case MB_ICONINFORMATION:
-        return "dialog-information";
+        return {GTK_MESSAGE_INFO, "dialog-information"};
     default:
-        return nullptr;
+        return {};
     }
 }
 
@@ -103,22 +108,18 @@ void OnColourResponse(GtkDialog* dialog, gint response, gpointer data)
 
 GtkWidget* MessageDialog(const Prompt& box, GtkWindow* parent)
 {
-    GtkMessageType kind = GTK_MESSAGE_OTHER;
-    if ((box.type & 0xF0) == MB_ICONERROR) kind = GTK_MESSAGE_ERROR;
-    if ((box.type & 0xF0) == MB_ICONQUESTION) kind = GTK_MESSAGE_QUESTION;
-    if ((box.type & 0xF0) == MB_ICONWARNING) kind = GTK_MESSAGE_WARNING;
-    if ((box.type & 0xF0) == MB_ICONINFORMATION) kind = GTK_MESSAGE_INFO;
+    const BoxKind kind = KindOf(box.type);
     // An owned box shuts out its owner; one without owner leaves every window usable.
     const GtkDialogFlags flags =
         parent ? GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT) : GtkDialogFlags(0);
     GtkWidget* dialog =
-        gtk_message_dialog_new(parent, flags, kind, GTK_BUTTONS_NONE, "%s", DisplayText(box.text).c_str());
+        gtk_message_dialog_new(parent, flags, kind.type, GTK_BUTTONS_NONE, "%s", DisplayText(box.text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), DisplayText(box.caption).c_str());
-    if (const char* icon = IconName(box.type)) {
+    if (kind.icon) {
         // The message type alone shows no icon in GTK 3: the image is the one way to put it beside the text.
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog),
-                                     gtk_image_new_from_icon_name(icon, GTK_ICON_SIZE_DIALOG));
+                                     gtk_image_new_from_icon_name(kind.icon, GTK_ICON_SIZE_DIALOG));
         G_GNUC_END_IGNORE_DEPRECATIONS
     }
     const std::vector<MessageBoxButton> buttons = MessageBoxButtons(box.type);
