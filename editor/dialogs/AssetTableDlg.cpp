@@ -277,20 +277,13 @@ template <typename Entry> void AssetTableDialog<Entry>::ShowRecord()
 // update overwrites), a scale or text still showing replaced's value keeps that value exactly.
 template <typename Entry> void AssetTableDialog<Entry>::ReadFields(Entry& record, const Entry* replaced) const
 {
-    const auto readText = [&]<size_t N>(char(&field)[N], int id, const char(*stored)[N]) {
-        if (stored)
-            DialogValue::StoreFieldText(field, controls_.Text(id), *stored);
-        else
-            DialogValue::StoreFieldText(field, controls_.Text(id));
-    };
-    for (int axis = 0; axis < 3; ++axis) {
-        const std::string text = controls_.Text(ui_.scale[axis]);
-        record.defaultScale[axis] =
-            replaced ? DialogValue::ReadReal(text, replaced->defaultScale[axis]) : DialogValue::ReadReal(text);
-    }
-    readText(record.comment, ui_.comment, replaced ? &replaced->comment : nullptr);
+    for (int axis = 0; axis < 3; ++axis)
+        record.defaultScale[axis] = DialogValue::ReadReal(controls_.Text(ui_.scale[axis]),
+                                                          replaced ? &replaced->defaultScale[axis] : nullptr);
+    DialogValue::StoreFieldText(record.comment, controls_.Text(ui_.comment), replaced ? &replaced->comment : nullptr);
     if constexpr (kHasUserCode<Entry>)
-        readText(record.userCode, ui_.userCode, replaced ? &replaced->userCode : nullptr);
+        DialogValue::StoreFieldText(record.userCode, controls_.Text(ui_.userCode),
+                                    replaced ? &replaced->userCode : nullptr);
     if constexpr (kHasBlocking<Entry>) {
         for (int axis = 0; axis < 3; ++axis) {
             record.defaultBlockingCentre[axis] = DialogValue::ReadInt16(controls_.Text(ui_.blockingCentre[axis]));

@@ -179,7 +179,7 @@ template <size_t N>
 void ReadReals(const DialogControls& c, const int (&ids)[N], double (&values)[N], const double (*stored)[N])
 {
     for (size_t i = 0; i < N; ++i)
-        values[i] = stored ? ReadReal(c.Text(ids[i]), (*stored)[i]) : ReadReal(c.Text(ids[i]));
+        values[i] = ReadReal(c.Text(ids[i]), stored ? &(*stored)[i] : nullptr);
 }
 
 void WriteCorners(DialogControls& c, const Coord (&corners)[4][3], int16_t blockSize)
@@ -302,15 +302,11 @@ void ShowChara(DialogControls& c, const TslDx8MapRecord& current, TslCharaBody& 
 
 void ReadCommon(const DialogControls& c, TslBlockObject& r, const TslBlockObject* was)
 {
-    const std::string title = c.Text(BlockId::Title);
-    if (was)
-        StoreFieldText(r.title, title, was->title);
-    else
-        StoreFieldText(r.title, title);
+    StoreFieldText(r.title, c.Text(BlockId::Title), was ? &was->title : nullptr);
     r.kind = static_cast<int16_t>(c.Selection(BlockId::KindList));
     for (const FlagBox& box : kFlagBoxes)
         if (c.Checked(box.id)) r.flags |= box.bits;
-    r.shines = was ? ReadReal(c.Text(BlockId::Shines), was->shines) : ReadReal(c.Text(BlockId::Shines));
+    r.shines = ReadReal(c.Text(BlockId::Shines), was ? &was->shines : nullptr);
     for (int b = 0; b < 8; ++b)
         if (c.Checked(BlockId::UserBit[b])) r.userBits |= 1u << b;
     for (int v = 0; v < 4; ++v) r.userValues[v] = ReadUint8(c.Text(BlockId::UserValue[v]));
@@ -482,10 +478,7 @@ TslBlockObject AssembleBlockObject(const DialogControls& c, const TslDx8MapRecor
         ReadChara(c, current, r.chara, was ? &was->chara : nullptr);
         break;
     case TslKind::MESSAGE:
-        if (was)
-            StoreFieldText(r.message.message, c.Text(BlockId::Message), was->message.message);
-        else
-            StoreFieldText(r.message.message, c.Text(BlockId::Message));
+        StoreFieldText(r.message.message, c.Text(BlockId::Message), was ? &was->message.message : nullptr);
         break;
     default:
         break;

@@ -25,19 +25,26 @@ std::string FormatInt(int64_t value)
     return std::to_string(value);
 }
 
-uint32_t ReadWhole(std::string_view text, bool isSigned)
+std::optional<std::string_view> WholeDigits(std::string_view text, bool isSigned, bool* negative)
 {
     size_t begin = 0, end = text.size();
     while (begin < end && text[begin] == ' ') ++begin;
     while (end > begin && text[end - 1] == ' ') --end;
-    const bool negative = begin < end && text[begin] == '-';
-    if (negative && !isSigned) return 0;
-    const size_t digits = begin + (negative ? 1 : 0);
-    if (digits >= end) return 0;
+    *negative = begin < end && text[begin] == '-';
+    if (*negative && !isSigned) return std::nullopt;
+    const std::string_view digits = text.substr(begin, end - begin).substr(*negative ? 1 : 0);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    return digits;
+}
+
+uint32_t ReadWhole(std::string_view text, bool isSigned)
+{
+    bool negative = false;
+    const auto digits = WholeDigits(text, isSigned, &negative);
+    if (!digits) return 0;
     uint64_t value = 0;
-    for (size_t i = digits; i < end; ++i) {
-        if (text[i] < '0' || text[i] > '9') return 0;
-        value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    for (const char digit : *digits) {
+        value = value * 10 + static_cast<unsigned>(digit - '0');
         if (value > 0xFFFFFFFFull) return 0;
     }
     if (isSigned && value > (negative ? 0x80000000ull : 0x7FFFFFFFull)) return 0;
@@ -51,9 +58,9 @@ double ReadReal(std::string_view text)
     return static_cast<double>(g_Utility.ParseNumberText(head.c_str()));
 }
 
-double ReadReal(std::string_view text, double stored)
+double ReadReal(std::string_view text, const double* stored)
 {
-    return text == FormatReal(stored) ? stored : ReadReal(text);
+    return stored && text == FormatReal(*stored) ? *stored : ReadReal(text);
 }
 
 uint8_t ColourByte(double offset)

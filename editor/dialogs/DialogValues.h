@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,10 @@ inline constexpr size_t kRealChars = 19;
 std::string FormatReal(double value); // "%f": six decimals
 std::string FormatInt(int64_t value); // decimal, '-' when negative
 
-// The decimal number text holds, as a dialog reads a number box: spaces around it allowed, a leading '-' only when
-// isSigned. Anything else, or a number outside the 32-bit range, reads as 0.
+// The digits of the decimal number text holds, as a dialog reads a number box: spaces around it allowed, a leading
+// '-' (*negative) only when isSigned. nullopt for text in any other form.
+std::optional<std::string_view> WholeDigits(std::string_view text, bool isSigned, bool* negative);
+// That number; text in no such form, or a number outside the 32-bit range, reads as 0.
 uint32_t ReadWhole(std::string_view text, bool isSigned);
 inline int16_t ReadInt16(std::string_view text)
 {
@@ -35,9 +38,9 @@ inline uint8_t ReadUint8(std::string_view text)
 // A real number typed into a box: its first kRealChars bytes (cut between characters) through the utility's
 // ParseNumberText, whose single-precision result is widened.
 double ReadReal(std::string_view text);
-// A real box read back over a stored value: the stored value while text is still what FormatReal makes of it (six
-// decimals cannot carry every double), else ReadReal(text).
-double ReadReal(std::string_view text, double stored);
+// A real box read back over a stored value: *stored while text is still what FormatReal makes of it (six decimals
+// cannot carry every double), else (and without stored) ReadReal(text).
+double ReadReal(std::string_view text, const double* stored);
 
 // A colour channel held as an offset (a Diffuse box: -0.5 for 0, 0.5 for 255) as a colour chooser's byte:
 // (offset + 0.5) x 255, rounded, kept within 0..255 (NaN gives 0). ColourOffset is the way back: byte / 255 - 0.5.
@@ -59,12 +62,13 @@ template <size_t N> bool StoreFieldText(char (&field)[N], std::string_view text)
     return StoreFieldText(field, N, text);
 }
 
-// A text box read back over a stored field: field becomes a copy of stored, every byte, while text is still
-// stored's text (a field without a terminator, longer than a box takes, stays whole); else StoreFieldText.
-template <size_t N> void StoreFieldText(char (&field)[N], std::string_view text, const char (&stored)[N])
+// A text box read back over a stored field: field becomes a copy of *stored, every byte, while text is still
+// stored's text (a field without a terminator, longer than a box takes, stays whole); else (and without stored)
+// StoreFieldText.
+template <size_t N> void StoreFieldText(char (&field)[N], std::string_view text, const char (*stored)[N])
 {
-    if (text == FieldString(stored))
-        std::copy(std::begin(stored), std::end(stored), std::begin(field));
+    if (stored && text == FieldString(*stored))
+        std::copy(std::begin(*stored), std::end(*stored), std::begin(field));
     else
         StoreFieldText(field, text);
 }

@@ -4,6 +4,7 @@
 
 #include "DialogIds.h"
 #include "DialogValues.h"
+#include "MemoryControls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -86,18 +86,11 @@ constexpr const char* kSortBufCaption = "ソートバッファ";
 int64_t TypedWhole(std::string_view text, bool isSigned)
 {
     constexpr int64_t kFar = int64_t(1) << 40;
-    size_t begin = 0, end = text.size();
-    while (begin < end && text[begin] == ' ') ++begin;
-    while (end > begin && text[end - 1] == ' ') --end;
-    const bool negative = begin < end && text[begin] == '-';
-    if (negative && !isSigned) return 0;
-    const size_t digits = begin + (negative ? 1 : 0);
-    if (digits >= end) return 0;
+    bool negative = false;
+    const auto digits = WholeDigits(text, isSigned, &negative);
+    if (!digits) return 0;
     int64_t value = 0;
-    for (size_t i = digits; i < end; ++i) {
-        if (text[i] < '0' || text[i] > '9') return 0;
-        value = std::min(value * 10 + (text[i] - '0'), kFar);
-    }
+    for (const char digit : *digits) value = std::min(value * 10 + (digit - '0'), kFar);
     return negative ? -value : value;
 }
 
@@ -120,14 +113,10 @@ int64_t CutToWhole(float value)
 // beyond the float range, reads as 0.
 float ReadCameraValue(std::string_view text)
 {
-    size_t begin = 0, end = text.size();
-    while (begin < end && text[begin] == ' ') ++begin;
-    while (end > begin && text[end - 1] == ' ') --end;
-    const size_t digits = begin + (begin < end && text[begin] == '-' ? 1 : 0);
-    if (digits >= end) return 0.0f;
-    for (size_t i = digits; i < end; ++i)
-        if (text[i] < '0' || text[i] > '9') return 0.0f;
-    const std::string number(text.substr(begin, end - begin));
+    bool negative = false;
+    const auto digits = WholeDigits(text, true, &negative);
+    if (!digits) return 0.0f;
+    const std::string number = (negative ? "-" : "") + std::string(*digits);
     errno = 0;
     const float value = std::strtof(number.c_str(), nullptr);
     return errno == ERANGE ? 0.0f : value;
@@ -143,32 +132,6 @@ int16_t PositionInGrid(int16_t position, int16_t size)
     if (size <= 0 || position < 0) return 0;
     return position >= size ? static_cast<int16_t>(size - 1) : position;
 }
-
-// Controls in memory: what ShowHeader puts into the dialog for a header, to tell what the user has changed since.
-class ShownControls final : public DialogControls {
-  public:
-    std::string Text(int id) const override
-    {
-        const auto found = texts_.find(id);
-        return found == texts_.end() ? std::string() : found->second;
-    }
-    void SetText(int id, std::string_view text) override { texts_[id] = text; }
-    bool Checked(int id) const override
-    {
-        const auto found = checks_.find(id);
-        return found != checks_.end() && found->second;
-    }
-    void SetChecked(int id, bool checked) override { checks_[id] = checked; }
-    void Enable(int, bool) override {}
-    void ClearList(int) override {}
-    void AddItem(int, std::string_view) override {}
-    int Selection(int) const override { return -1; }
-    void Select(int, int) override {}
-
-  private:
-    std::map<int, std::string> texts_;
-    std::map<int, bool> checks_;
-};
 
 // The dialog's controls against what they showed of the stored header. A box, or a group of boxes, the user left as
 // shown keeps the stored value, which its text may not carry exactly (six decimals, a camera value cut to a whole
@@ -197,7 +160,7 @@ class Typed {
     template <typename Box> static int IdOf(const Box& box) { return box.id; }
 
     const DialogControls& now_;
-    ShownControls shown_;
+    MemoryControls shown_; // what ShowHeader put into the dialog for the stored header
 };
 
 // ---- Showing ----
