@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end runs of the editor on a private X server (xvfb-run -a), worked with xdotool only:
+# End-to-end runs of the editor on a private X server (testing/e2e/private-x), worked with xdotool only:
 #   build-map.sh build <Tessaly> <DialogLayout> <MapDump> <TslSmpl> <sample data folder>
 #       from New: a texture (F6) and a mesh (F7) registered in their dialogs, the map made 4 x 4 in the header (F5),
 #       a floor quad and the mesh registered in the block dialog (F9), the block copied (Ctrl+C) and a range filled
@@ -19,9 +19,9 @@ layout_tool=$(realpath "$3")
 dump_tool=$(realpath "$4")
 title="Tessaly Version 2.01"
 
-if [[ -z ${TSL_INSIDE_XVFB:-} ]]; then
-    export TSL_INSIDE_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+harness=$(cd "$(dirname "$0")/../../../testing/e2e" && pwd)
+if [[ -z ${TSL_PRIVATE_X:-} ]]; then
+    exec "$harness/private-x" 1280x1024 "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -68,11 +68,10 @@ click() {
     [[ -n $x ]] || fail "$template has no control $1"
     xdotool mousemove --sync $((D_X + x + ${2:-$((w / 2))})) $((D_Y + y + ${3:-$((h / 2))})) click 1
 }
-# enter <id> <text>: replaces the text of an edit
+# enter <id> <text>: replaces the text of an edit, and checks that it shows the text
 enter() {
     click "$1"
-    xdotool key ctrl+a
-    xdotool type --delay 30 "$2"
+    type_text "$2"
 }
 # confirm <id>: presses the dialog's confirm button and waits for the dialog to close
 confirm() {

@@ -1,6 +1,8 @@
-# Shared steps of the editor's end-to-end scripts, sourced by them. xdotool works the windows. The script sets pid
-# (the program whose windows are searched), main (the main window), M_X and M_Y (its client area on the screen),
-# title ("Tessaly Version 2.01") and a fail function.
+# Shared steps of the editor's end-to-end scripts, sourced by them. xdotool works the windows. The script sets harness
+# (testing/e2e), pid (the program whose windows are searched), main (the main window), M_X and M_Y (its client area on
+# the screen), title ("Tessaly Version 2.01") and a fail function.
+
+source "$harness/input.sh"
 
 # window_named <title> [<pid>]: the id of the program's visible window with that title, once there is one
 # (xdotool cannot search for Japanese names).
@@ -53,20 +55,15 @@ answer() {
     xdotool key "$@"
     gone "$box" || fail "the message box stayed open"
 }
-# choose <title> <path>: the editor's file chooser with that title comes up; the path is typed into it (the open
-# chooser's location box, the save chooser's name box) and accepted
+# choose <title> <path>: the editor's file chooser with that title comes up; the path is put into it (the open
+# chooser's location box, the save chooser's name box) whole, read back and accepted
 choose() {
     local chooser
     chooser=$(window_named "$1") || fail "no file chooser '$1' came up"
     focus "$chooser"
-    if [[ $1 == *保存 ]]; then xdotool key ctrl+a; else xdotool key ctrl+l; fi
-    xdotool type --delay 30 "$2"
-    # The first Enter may only take the path completion's proposal.
-    for _ in 1 2 3; do
-        xdotool key Return
-        gone "$chooser" 20 && return 0
-    done
-    fail "the file chooser stayed open"
+    [[ $1 == *保存 ]] || xdotool key ctrl+l
+    paste_text "$2"
+    accept_chooser "$chooser"
 }
 # file_written <path> <command...>: runs the command, then waits until the file's modification time changed
 file_written() {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end runs of the editor on a private X server (xvfb-run -a, so parallel runs do not meet):
+# End-to-end runs of the editor on a private X server (testing/e2e/private-x):
 #   editor.sh show <repository> <build folder> <CloseRequest>
 #       tools/run (with TSL_BUILD_DIR=<build folder>) shows the main window "Tessaly Version 2.01 [新規]": a client
 #       area of 800 x 600 under the menu bar, with the menu captions, the toolbar's pictures, the status bar and the
@@ -47,9 +47,9 @@ if [[ $mode == no-display ]]; then
     exit 0
 fi
 
-if [[ -z ${TSL_INSIDE_XVFB:-} ]]; then
-    export TSL_INSIDE_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+harness=$(cd "$(dirname "$0")/../../../testing/e2e" && pwd)
+if [[ -z ${TSL_PRIVATE_X:-} ]]; then
+    exec "$harness/private-x" 1024x768 "$0" "$@"
 fi
 
 if [[ $mode == files ]]; then
@@ -160,15 +160,32 @@ if [[ $mode == edit ]]; then
         done
         return 1
     }
+    # settled <name> <pixels> <w> <h> <x> <y>: screenshots until two in a row differ in no more than that many pixels
+    # of the region; the last is <name>
+    settled() {
+        shoot "$1"
+        for _ in $(seq 40); do
+            sleep 0.25
+            shoot "$1.next"
+            if ! differs "$1" "$1.next" "$3" "$4" "$5" "$6" "$2"; then
+                mv "$work/$1.next.png" "$work/$1.png"
+                return 0
+            fi
+            mv "$work/$1.next.png" "$work/$1.png"
+        done
+        return 1
+    }
     status_bar() { echo 660 18 0 $((HEIGHT - 20)); }
     view() { echo 800 480 0 $((menu_height + 40)); }
+    blink=2000 # pixels the edit cursor's blink may change in the view
 
     file=$work/map/TslSmpl.tsl
+    shoot new
     menu Down Down Return # ファイル > 開く
     choose "Tessalyファイル読込" "$file"
     main_title "$file"
-    sleep 1
-    shoot opened
+    until_differs new drawn $(view) 20000 || fail "the sample map is not drawn"
+    settled opened $blink $(view) || fail "the picture of the sample map does not come to rest"
 
     # A drag in focus-move mode turns the camera: much of the picture changes (the cursor's blink changes little).
     focus "$main"
@@ -177,13 +194,11 @@ if [[ $mode == edit ]]; then
     xdotool mouseup 1
     until_differs opened dragged $(view) 20000 || fail "the drag did not turn the camera"
 
-    sleep 1
-    shoot before-mode
+    settled before-mode 0 $(status_bar) || fail "the status bar does not come to rest after the drag"
     menu Right Right Right Down Down Return # ポジション > マップ移動
     until_differs before-mode map-move $(status_bar) 50 || fail "the edit mode's status texts did not show"
 
-    sleep 1
-    shoot before-keys
+    settled before-keys 0 $(status_bar) || fail "the status bar does not come to rest after マップ移動"
     focus "$main"
     xdotool key --delay 100 shift+Right shift+Up
     until_differs before-keys moved $(status_bar) 50 || fail "the arrow keys did not move the cursor"

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The editor on a private X server (xvfb-run -a, so parallel runs do not meet), worked with xdotool:
+# The editor on a private X server (testing/e2e/private-x), worked with xdotool:
 #   type-ahead.sh <Tessaly> <CloseRequest> <sample data folder> [<rounds>]
 #       a copy of the sample map opened through File > 開く; F5 and F6 typed with no gap between them, <rounds>
 #       times (100 by default): each time the header dialog alone comes up, and its close box (asked as a window
 #       manager does) cancels it. The map saved afterwards (上書き保存) equals the sample map byte for byte.
 set -euo pipefail
 
-if [[ -z ${TSL_INSIDE_XVFB:-} ]]; then
-    export TSL_INSIDE_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+harness=$(cd "$(dirname "$0")/../../../testing/e2e" && pwd)
+if [[ -z ${TSL_PRIVATE_X:-} ]]; then
+    exec "$harness/private-x" 1024x768 "$0" "$@"
 fi
 
 editor=$(realpath "$1")

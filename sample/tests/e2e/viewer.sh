@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end runs of the sample viewer on a private X server (xvfb-run -a, so parallel runs do not meet):
+# End-to-end runs of the sample viewer on a private X server (testing/e2e/private-x):
 #   viewer.sh walk <TslSmpl> <TslSmplData> <SampleShot>
 #       the still map in a temporary folder: the floor is shown; walking right one block and up one block moves
 #       the floor pattern by one cell each way; walking into the BLOCKING wall leaves the floor where it is under
@@ -14,9 +14,9 @@ mode=$1
 program=$(realpath "$2")
 title="Tslサンプル Ver1.00"
 
-if [[ -z ${TSL_INSIDE_XVFB:-} ]]; then
-    export TSL_INSIDE_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+harness=$(cd "$(dirname "$0")/../../../testing/e2e" && pwd)
+if [[ -z ${TSL_PRIVATE_X:-} ]]; then
+    exec "$harness/private-x" 1024x768 "$0" "$@"
 fi
 
 work=$(mktemp -d)

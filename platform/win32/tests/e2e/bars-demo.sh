@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end run of menus, the toolbar, the status bar and the open chooser through the GTK backend on a private X
-# server (xvfb-run -a):  bars-demo.sh <BarsDemo>
+# server (testing/e2e/private-x):  bars-demo.sh <BarsDemo>
 # The window shows its Japanese menu bar above an exact 480 x 320 client area, the toolbar's strip images and four
 # status parts with their texts; a menu item chosen with the mouse and keys delivers its command and F1 in a menu
 # asks for help on the item; F10 and Alt alone open the first menu once the program has seen them; a toolbar button,
@@ -11,9 +11,9 @@ set -euo pipefail
 
 program=$1
 
-if [[ -z ${TSL_INSIDE_XVFB:-} ]]; then
-    export TSL_INSIDE_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+harness=$(cd "$(dirname "$0")/../../../../testing/e2e" && pwd)
+if [[ -z ${TSL_PRIVATE_X:-} ]]; then
+    exec "$harness/private-x" 1024x768 "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -29,6 +29,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+source "$harness/input.sh"
 cd "$work"
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data # the chooser's recent files stay here
 
@@ -138,8 +139,8 @@ wait_event "command 40002"
 chooser=$(window_named "Tessalyファイル読込") || fail "no chooser"
 timeout 10 xdotool windowfocus --sync "$chooser"
 xdotool key ctrl+l
-xdotool type --delay 40 "$work/地図/試験.tsl"
-xdotool key Return
+paste_text "$work/地図/試験.tsl"
+accept_chooser "$chooser"
 wait_event "open $work/地図/試験.tsl"
 
 # Another X client destroys the window: the program refuses the close, so it comes back; the second time it goes.

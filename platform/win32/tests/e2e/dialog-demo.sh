@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end run of a dialog through the GTK backend on a private X server (xvfb-run -a):
+# End-to-end run of a dialog through the GTK backend on a private X server (testing/e2e/private-x):
 #   dialog-demo.sh <DialogDemo> <CaptionMatch>
 # The label "ユーザ識別コード" must look as Pango and cairo draw it in IPAGothic at the dialog font's size; then the
 # user types into both edits (the digits-only one refusing letters), ticks a box and picks a list item with xdotool,
@@ -11,9 +11,9 @@ set -euo pipefail
 program=$1
 match=$2
 
-if [[ -z ${TSL_INSIDE_XVFB:-} ]]; then
-    export TSL_INSIDE_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+harness=$(cd "$(dirname "$0")/../../../../testing/e2e" && pwd)
+if [[ -z ${TSL_PRIVATE_X:-} ]]; then
+    exec "$harness/private-x" 1024x768 "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -28,6 +28,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+source "$harness/input.sh"
 cd "$work"
 
 GDK_BACKEND=x11 "$program" > program.log 2>&1 &
@@ -79,9 +80,9 @@ echo "caption: $(cat match.txt)"
 
 timeout 10 xdotool windowactivate --sync "$wid" 2> /dev/null || timeout 10 xdotool windowfocus --sync "$wid"
 click 100
-xdotool type --delay 30 "abc表"
+type_text "abc表"
 click 101
-xdotool type --delay 30 "1a2b34"
+type_text "1a2b34" "1234" # the letters refused
 click 103
 click 102 8 6
 xdotool key --delay 50 Down

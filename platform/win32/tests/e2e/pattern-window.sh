@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end run of the GTK backend on a private X server (started by xvfb-run -a, so parallel runs do not meet):
+# End-to-end run of the GTK backend on a private X server (testing/e2e/private-x):
 #   pattern-window.sh show <program> <scale>   the window shows the pattern at its place, pixel for pixel, also at
 #                                               GDK scale <scale>; Esc ends the program with 0
 #   pattern-window.sh no-display <program>     without a display the program ends with 1 and says why
@@ -27,9 +27,9 @@ if [[ $mode == no-display ]]; then
 fi
 
 scale=$3
-if [[ -z ${TSL_INSIDE_XVFB:-} ]]; then
-    export TSL_INSIDE_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+harness=$(cd "$(dirname "$0")/../../../../testing/e2e" && pwd)
+if [[ -z ${TSL_PRIVATE_X:-} ]]; then
+    exec "$harness/private-x" 1024x768 "$0" "$@"
 fi
 
 work=$(mktemp -d)

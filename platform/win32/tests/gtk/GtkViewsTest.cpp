@@ -1,7 +1,7 @@
 // What the GTK backend shows of the model, read back from GTK's widgets and from the pixels on a private X server
-// (xvfb-run, a 1024 x 768 screen): greyed disabled controls, list rows as tall as the font's line, message boxes
-// with the icon of their type and the letters of their buttons, menu marks and separators, the menu bar opened by
-// the keyboard, dialogs inside the work area, and list views that answer accessibility queries.
+// (testing/e2e/private-x, a 1024 x 768 screen): greyed disabled controls, list rows as tall as the font's line,
+// message boxes with the icon of their type and the letters of their buttons, menu marks and separators, the menu bar
+// opened by the keyboard, dialogs inside the work area, and list views that answer accessibility queries.
 //
 // Sections: the run | GTK's widgets and pixels | the dialog | message boxes | menus | placement | accessibility
 

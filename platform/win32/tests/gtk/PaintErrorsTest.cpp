@@ -1,5 +1,5 @@
 // A top-level window destroyed by another X client between the start of a paint and the program's reading of its
-// DestroyNotify: the paint's requests fail on the server. Runs on a private X server (xvfb-run).
+// DestroyNotify: the paint's requests fail on the server. Runs on a private X server (testing/e2e/private-x).
 
 #include <gtest/gtest.h> // before Xlib's macros
 

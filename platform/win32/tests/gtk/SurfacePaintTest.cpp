@@ -1,6 +1,6 @@
 // What GTK paints again of a top-level window with a surface and a status bar, and when; and GTK's work reaching a
-// program that never waits. On a private X server (xvfb-run). Paints are seen as the clip rectangles of the
-// GtkWindow's draw, in the client area's coordinates.
+// program that never waits. On a private X server (testing/e2e/private-x). Paints are seen as the clip rectangles of
+// the GtkWindow's draw, in the client area's coordinates.
 
 #include <gtest/gtest.h>
 
