@@ -28,12 +28,13 @@ bind_keys() {
 
 # box_shows <text>: selects all of the focused box and waits until its selection reads text; prints what it read last
 box_shows() {
-    local mark="(nothing selected) $RANDOM$RANDOM" seen
+    local mark="(nothing selected) $RANDOM$RANDOM" seen deadline=$((SECONDS + 20))
     # The selection is first taken by xclip, holding the mark, so that only the box's own selection can match.
     printf '%s' "$mark" | xclip -selection primary -i > /dev/null 2>&1
     xdotool key ctrl+a
-    for _ in $(seq 300); do
-        seen=$(xclip -selection primary -o 2> /dev/null) || seen=
+    while ((SECONDS < deadline)); do
+        # A request that meets the owner changing may never be answered: each read has a time limit.
+        seen=$(timeout 3 xclip -selection primary -o 2> /dev/null) || seen=
         [[ $seen == "$1" ]] && return 0
         sleep 0.05
     done
