@@ -26,17 +26,34 @@ bind_keys() {
     bound+=("${needed[@]}")
 }
 
-# box_shows <text>: selects all of the focused box and waits until its selection reads text; prints what it read last
-box_shows() {
-    local mark="(nothing selected) $RANDOM$RANDOM" seen deadline=$((SECONDS + 20))
-    # The selection is first taken by xclip, holding the mark, so that only the box's own selection can match.
-    printf '%s' "$mark" | xclip -selection primary -i > /dev/null 2>&1
-    xdotool key ctrl+a
-    while ((SECONDS < deadline)); do
-        # A request that meets the owner changing may never be answered: each read has a time limit.
-        seen=$(timeout 3 xclip -selection primary -o 2> /dev/null) || seen=
-        [[ $seen == "$1" ]] && return 0
+# own <selection> <text>: xclip holds the text as the selection (primary or clipboard) until another client takes it
+own() {
+    local deadline=$((SECONDS + 10))
+    printf '%s' "$2" | xclip -selection "$1" -i > /dev/null 2>&1
+    until [[ $(read_selection "$1") == "$2" ]]; do
+        ((SECONDS < deadline)) || fail "xclip did not take the $1 selection"
         sleep 0.05
+    done
+}
+# read_selection <selection>: what the selection holds, nothing when it has no owner. A request that meets the owner
+# changing may never be answered: each read has a time limit.
+read_selection() { timeout 3 xclip -selection "$1" -o 2> /dev/null || true; }
+
+# box_shows <text>: selects all of the focused box until its selection reads text (15 s at the most); prints what it
+# read last
+box_shows() {
+    local mark="(nothing selected) $RANDOM$RANDOM" seen= deadline=$((SECONDS + 15)) round
+    while ((SECONDS < deadline)); do
+        # The mark first, so that only the box's own selection can match. All is selected again each round: a paste
+        # that lands after the selection replaces it, and the box then holds no selection.
+        own primary "$mark"
+        xdotool key ctrl+a
+        round=$((SECONDS + 3))
+        while ((SECONDS < round)); do
+            seen=$(read_selection primary)
+            [[ $seen == "$1" ]] && return 0
+            sleep 0.05
+        done
     done
     [[ $seen == "$mark" ]] && seen=
     printf '%s' "$seen"
@@ -49,8 +66,7 @@ box_shows() {
 paste_text() {
     local seen
     for _ in 1 2 3; do
-        # xclip holds the clipboard until another client takes it
-        printf '%s' "$1" | xclip -selection clipboard -i > /dev/null 2>&1
+        own clipboard "$1"
         xdotool key ctrl+a ctrl+v
         seen=$(box_shows "$1") && return 0
     done
