@@ -41,6 +41,8 @@ void LoadStyle(const char* css);
 // The virtual key of a key event: the key's own symbol (without Shift, Caps Lock or the like). 0: none.
 UINT VirtualKey(const GdkEventKey* event);
 gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer topWindow);
+// Keeps where the pointer was at each key press, for F1; once the display is open.
+void WatchKeyPresses();
 
 // ---- Control views -----------------------------------------------------------------------------------------------
 

@@ -159,6 +159,7 @@ std::unique_ptr<Backend> Open(std::string* reason)
         if (reason) *reason = "no graphical display could be opened (is DISPLAY or WAYLAND_DISPLAY set?)";
         return nullptr;
     }
+    WatchKeyPresses();
     return std::make_unique<GtkBackend>();
 }
 

@@ -4,6 +4,12 @@
 
 #include "Gtk.h"
 
+#ifdef GDK_WINDOWING_X11
+#include <X11/extensions/XInput2.h>
+#include <gdk/gdkx.h>
+#endif
+
+#include <array>
 #include <cmath>
 
 namespace w32::gtk {
@@ -117,14 +123,65 @@ bool Composing(TopWindow* tw)
     return false;
 }
 
-// Tells the model where the pointer is, so that F1 finds the control under it.
-void FeedPointer(TopWindow* tw)
+// Where the pointer was at each of the last key presses. An X key event carries it, GDK's key event does not; asking
+// the server as the event is handled gives where the pointer is by then, which for a busy program may be over another
+// control.
+struct KeyPointer {
+    guint32 time = 0;
+    double x = 0, y = 0; // on the screen, in its pixels
+    bool known = false;
+};
+std::array<KeyPointer, 16> g_keyPointers;
+size_t g_nextKeyPointer = 0;
+
+#ifdef GDK_WINDOWING_X11
+int g_inputOpcode = -1; // X input extension events are GDK's key events when the server has it
+
+void NoteKeyPointer(Time time, double x, double y)
+{
+    g_keyPointers[g_nextKeyPointer++ % g_keyPointers.size()] = {static_cast<guint32>(time), x, y, true};
+}
+
+// Sees every X event as GDK reads it, before GDK makes its own event of it.
+GdkFilterReturn OnXEvent(GdkXEvent* native, GdkEvent*, gpointer)
+{
+    const auto* e = static_cast<const XEvent*>(native);
+    if (e->type == KeyPress) {
+        NoteKeyPointer(e->xkey.time, e->xkey.x_root, e->xkey.y_root);
+    } else if (e->type == GenericEvent && e->xcookie.extension == g_inputOpcode && e->xcookie.evtype == XI_KeyPress &&
+               e->xcookie.data) {
+        const auto* key = static_cast<const XIDeviceEvent*>(e->xcookie.data);
+        NoteKeyPointer(key->time, key->root_x, key->root_y);
+    }
+    return GDK_FILTER_CONTINUE;
+}
+#endif
+
+// Where the pointer was when the key of this event was pressed, in the window's coordinates.
+bool PointerAtPress(GdkWindow* window, const GdkEventKey* event, double* x, double* y)
+{
+    for (size_t i = 1; i <= g_keyPointers.size(); ++i) {
+        const KeyPointer& k = g_keyPointers[(g_nextKeyPointer - i) % g_keyPointers.size()];
+        if (!k.known || k.time != event->time) continue;
+        int left = 0, top = 0;
+        gdk_window_get_origin(window, &left, &top);
+        const int scale = gdk_window_get_scale_factor(window);
+        *x = k.x / scale - left;
+        *y = k.y / scale - top;
+        return true;
+    }
+    return false;
+}
+
+// Tells the model where the pointer was at the key press, so that F1 finds the control under it.
+void FeedPointer(TopWindow* tw, const GdkEventKey* event)
 {
     GdkWindow* window = gtk_widget_get_window(tw->overlay);
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
     if (!window || !seat) return;
     double x = 0, y = 0;
-    gdk_window_get_device_position_double(window, gdk_seat_get_pointer(seat), &x, &y, nullptr);
+    if (!PointerAtPress(window, event, &x, &y)) // a display that keeps no such place: where the pointer is now
+        gdk_window_get_device_position_double(window, gdk_seat_get_pointer(seat), &x, &y, nullptr);
     if (!gtk_widget_get_has_window(tw->overlay)) { // the position is in a window that holds the overlay
         GtkAllocation allocation;
         gtk_widget_get_allocation(tw->overlay, &allocation);
@@ -137,6 +194,18 @@ void FeedPointer(TopWindow* tw)
 
 } // namespace
 
+void WatchKeyPresses()
+{
+#ifdef GDK_WINDOWING_X11
+    GdkDisplay* display = gdk_display_get_default();
+    if (!GDK_IS_X11_DISPLAY(display)) return;
+    int event = 0, error = 0;
+    if (!XQueryExtension(GDK_DISPLAY_XDISPLAY(display), "XInputExtension", &g_inputOpcode, &event, &error))
+        g_inputOpcode = -1;
+    gdk_window_add_filter(nullptr, OnXEvent, nullptr);
+#endif
+}
+
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
 {
     auto* tw = static_cast<TopWindow*>(data);
@@ -148,7 +217,7 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
         return TRUE;
     }
     if (!IsDialogKey(vk) || Composing(tw)) return FALSE;
-    if (vk == VK_F1 && down) FeedPointer(tw);
+    if (vk == VK_F1 && down) FeedPointer(tw, event);
     FeedKey(tw->hwnd, vk, down);
     return TRUE; // the dialog never closes or activates anything by itself
 }

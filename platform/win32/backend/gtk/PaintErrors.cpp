@@ -67,4 +67,21 @@ void IgnorePaintErrors(GtkWidget* window)
 #endif
 }
 
+UpdateErrorsIgnored::UpdateErrorsIgnored()
+{
+#ifdef GDK_WINDOWING_X11
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display)) return;
+    gdk_x11_display_error_trap_push(display);
+    display_ = display;
+#endif
+}
+
+UpdateErrorsIgnored::~UpdateErrorsIgnored()
+{
+#ifdef GDK_WINDOWING_X11
+    if (display_) gdk_x11_display_error_trap_pop_ignored(display_);
+#endif
+}
+
 } // namespace w32::gtk

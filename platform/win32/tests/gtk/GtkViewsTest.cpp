@@ -1,9 +1,11 @@
 // What the GTK backend shows of the model, read back from GTK's widgets and from the pixels on a private X server
 // (testing/e2e/private-x, a 1024 x 768 screen): greyed disabled controls, list rows as tall as the font's line,
 // message boxes with the icon of their type and the letters of their buttons, menu marks and separators, the menu bar
-// opened by the keyboard, dialogs inside the work area, and list views that answer accessibility queries.
+// opened by the keyboard, dialogs inside the work area, list views that answer accessibility queries, F1's help on
+// the control the pointer was over at the press, and a window that another client destroys.
 //
-// Sections: the run | GTK's widgets and pixels | the dialog | message boxes | menus | placement | accessibility
+// Sections: the run | GTK's widgets and pixels | the dialog | message boxes | menus | placement | accessibility | F1 |
+// another client
 
 #include <gtest/gtest.h>
 
@@ -13,10 +15,17 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h> // after the rest: its macros
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -209,9 +218,14 @@ constexpr char8_t kWideTitle[] = u8"広い試験";
 constexpr char8_t kSmallTitle[] = u8"狭い試験";
 
 HWND g_dialog = nullptr;
+int g_helpId = 0; // the control of the last WM_HELP
 
-INT_PTR CALLBACK ViewsProc(HWND dialog, UINT msg, WPARAM, LPARAM)
+INT_PTR CALLBACK ViewsProc(HWND dialog, UINT msg, WPARAM, LPARAM lParam)
 {
+    if (msg == WM_HELP) {
+        g_helpId = reinterpret_cast<const HELPINFO*>(lParam)->iCtrlId;
+        return TRUE;
+    }
     if (msg != WM_INITDIALOG) return FALSE;
     g_dialog = dialog;
     for (const int list : {kListOn, kListOff}) {
@@ -706,6 +720,83 @@ TEST_F(GtkViews, ListViewsAnswerAScreenReaderCleanly)
     });
     for (size_t i = 0; i < handlers.size(); ++i) g_log_remove_handler(domains[i], handlers[i]);
     EXPECT_EQ(g_logged, std::vector<std::string>{});
+}
+
+// ---- F1 ----------------------------------------------------------------------------------------------------------
+
+// The middle of a control's widget on the screen, in the screen's pixels.
+GdkPoint OnScreen(GtkWidget* top, GtkWidget* widget)
+{
+    int x = 0, y = 0, left = 0, up = 0;
+    gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
+                                     gtk_widget_get_allocated_height(widget) / 2, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(top), &left, &up);
+    const int scale = gtk_widget_get_scale_factor(top);
+    return {(left + x) * scale, (up + y) * scale};
+}
+
+// A busy program reads F1 after the pointer has moved on: the help is still for the control it was pressed over.
+TEST_F(GtkViews, F1AsksForHelpOnTheControlThePointerWasOverAtThePress)
+{
+    const HWND main = MainWindow();
+    g_helpId = 0;
+    bool pressed = false;
+    RunViewsDialog(main, [&](HWND dialog, GtkWidget* top) {
+        if (!pressed) {
+            // Neither is the focused control, which has the help when the pointer is outside the dialog.
+            GtkWidget* radio = ControlWidget(dialog, top, kRadioOn);
+            GtkWidget* list = ControlWidget(dialog, top, kListOn);
+            if (!radio || !list || !gtk_widget_get_mapped(list)) return false;
+            const GdkPoint over = OnScreen(top, radio), then = OnScreen(top, list);
+            // Another client, as the user: all of it reaches the server before the program reads any of it.
+            Display* user = XOpenDisplay(nullptr);
+            if (!user) {
+                ADD_FAILURE() << "no second connection to the display";
+                return true;
+            }
+            XSetInputFocus(user, GDK_WINDOW_XID(gtk_widget_get_window(top)), RevertToParent, CurrentTime);
+            XTestFakeMotionEvent(user, -1, over.x, over.y, CurrentTime);
+            XTestFakeKeyEvent(user, XKeysymToKeycode(user, XK_F1), True, CurrentTime);
+            XTestFakeKeyEvent(user, XKeysymToKeycode(user, XK_F1), False, CurrentTime);
+            XTestFakeMotionEvent(user, -1, then.x, then.y, CurrentTime);
+            XSync(user, False);
+            XCloseDisplay(user);
+            pressed = true;
+            return false;
+        }
+        if (!g_helpId) return false;
+        EXPECT_EQ(g_helpId, kRadioOn) << "the help is not for the control the pointer was over at the press";
+        return true;
+    });
+}
+
+// ---- Another client ----------------------------------------------------------------------------------------------
+
+// Another client destroys the main window, and the program changes the window's title before GDK has read the
+// DestroyNotify: the update's requests fail on the server. The program goes on, and closes the window as it does any
+// window destroyed from outside (its window procedure here lets WM_CLOSE destroy it).
+TEST_F(GtkViews, AnUpdateOfAWindowAnotherClientDestroyedLeavesTheProgramRunning)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const HWND main = MainWindow();
+            GtkWidget* top = nullptr;
+            if (!PumpUntil([&] { return (top = Toplevel(kMainTitle)) != nullptr; })) std::exit(3);
+            Display* other = XOpenDisplay(nullptr);
+            if (!other) std::exit(3);
+            XDestroyWindow(other, GDK_WINDOW_XID(gtk_widget_get_window(top)));
+            XSync(other, False);
+            XCloseDisplay(other);
+            SetWindowTextA(main, "新しい題");
+            MSG msg;
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // shows the change, then reads the DestroyNotify
+            gdk_display_sync(gdk_display_get_default());    // the errors of every request made so far arrive
+            const bool closed = PumpUntil([&] { return !IsWindow(main); });
+            std::fprintf(stderr, "window closed: %d\n", closed);
+            std::exit(closed ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "window closed: 1");
 }
 
 } // namespace
