@@ -97,6 +97,8 @@ void ShowMenuBar(TopWindow* tw, const std::vector<MenuItemView>& bar)
     tw->menuBar = BuildMenu(tw, gtk_menu_bar_new(), bar);
     gtk_box_pack_start(GTK_BOX(tw->column), tw->menuBar, FALSE, FALSE, 0);
     gtk_widget_show_all(tw->menuBar);
+    // The new bar takes its place now, not at GTK's next layout: a click already waiting finds it there.
+    if (gtk_widget_get_visible(tw->window)) gtk_container_check_resize(GTK_CONTAINER(tw->window));
 }
 
 void ReleaseMenuBar(TopWindow* tw)

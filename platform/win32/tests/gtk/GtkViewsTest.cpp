@@ -146,6 +146,17 @@ std::vector<GtkWidget*> All(GtkWidget* root, GType type)
     return out;
 }
 
+// The middle of a widget on the screen, in the screen's pixels.
+GdkPoint OnScreen(GtkWidget* top, GtkWidget* widget)
+{
+    int x = 0, y = 0, left = 0, up = 0;
+    gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
+                                     gtk_widget_get_allocated_height(widget) / 2, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(top), &left, &up);
+    const int scale = gtk_widget_get_scale_factor(top);
+    return {(left + x) * scale, (up + y) * scale};
+}
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
     int Level() const { return (r + g + b) / 3; }
@@ -597,6 +608,33 @@ TEST_F(GtkViews, MarksTheProgramSetsShowInItsMenus)
     EXPECT_TRUE(PumpUntil([&] { return !marked(0, 1); }));
 }
 
+// A busy program reads a click on its menu bar only after its menus changed (a mark set, an item enabled): the
+// menu opens all the same.
+TEST_F(GtkViews, AClickReadAfterTheMenusChangedOpensTheMenu)
+{
+    const HMENU menu = ViewsMenu();
+    MainWindow(menu);
+    GtkWidget* top = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        return (top = Toplevel(kMainTitle)) && MenuBarOf(top) &&
+               gtk_widget_get_allocated_width(ItemsOf(MenuBarOf(top)).at(0)) > 1;
+    }));
+    const GdkPoint file = OnScreen(top, ItemsOf(MenuBarOf(top)).at(0));
+    Display* user = XOpenDisplay(nullptr); // another client, as the user
+    ASSERT_TRUE(user);
+    XTestFakeMotionEvent(user, -1, file.x, file.y, CurrentTime);
+    XTestFakeButtonEvent(user, 1, True, CurrentTime);
+    XTestFakeButtonEvent(user, 1, False, CurrentTime);
+    XSync(user, False);
+    XCloseDisplay(user);
+    CheckMenuItem(GetSubMenu(menu, 0), 2, MF_BYCOMMAND | MF_CHECKED); // shown before the click is read
+    EXPECT_TRUE(PumpUntil([&] {
+        GtkMenuShell* opened = SubmenuOf(MenuBarOf(top), 0);
+        return opened && gtk_widget_get_mapped(GTK_WIDGET(opened));
+    })) << "the click was lost";
+    gtk_menu_shell_cancel(MenuBarOf(top));
+}
+
 // ---- Placement ---------------------------------------------------------------------------------------------------
 
 // Wider than the screen (655 dialog units: the header dialog's width), and a small one.
@@ -723,17 +761,6 @@ TEST_F(GtkViews, ListViewsAnswerAScreenReaderCleanly)
 }
 
 // ---- F1 ----------------------------------------------------------------------------------------------------------
-
-// The middle of a control's widget on the screen, in the screen's pixels.
-GdkPoint OnScreen(GtkWidget* top, GtkWidget* widget)
-{
-    int x = 0, y = 0, left = 0, up = 0;
-    gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
-                                     gtk_widget_get_allocated_height(widget) / 2, &x, &y);
-    gdk_window_get_origin(gtk_widget_get_window(top), &left, &up);
-    const int scale = gtk_widget_get_scale_factor(top);
-    return {(left + x) * scale, (up + y) * scale};
-}
 
 // A busy program reads F1 after the pointer has moved on: the help is still for the control it was pressed over.
 TEST_F(GtkViews, F1AsksForHelpOnTheControlThePointerWasOverAtThePress)
