@@ -7,12 +7,8 @@ using namespace w32;
 
 namespace {
 
-// Takes (or, without remove, looks at) the next message in queue order: posted, input, quit, timer.
-bool TakeMessage(const MessageFilter& filter, bool remove, MSG* msg)
+bool TakePostedLocked(Model& m, const MessageFilter& filter, bool remove, MSG* msg)
 {
-    const uint64_t now = UiNow();
-    Model& m = TheModel();
-    std::lock_guard lock(m.mutex);
     MessageQueue& q = m.queue;
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (!FilterMatchesLocked(m, filter, it->hwnd, it->message)) continue;
@@ -20,6 +16,25 @@ bool TakeMessage(const MessageFilter& filter, bool remove, MSG* msg)
         if (remove) q.posted.erase(it);
         return true;
     }
+    return false;
+}
+
+// Takes (or, without remove, looks at) the next message the program posted.
+bool TakePosted(const MessageFilter& filter, bool remove, MSG* msg)
+{
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    return TakePostedLocked(m, filter, remove, msg);
+}
+
+// Takes (or, without remove, looks at) the next message in queue order: posted, input, quit, timer.
+bool TakeMessage(const MessageFilter& filter, bool remove, MSG* msg)
+{
+    const uint64_t now = UiNow();
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    MessageQueue& q = m.queue;
+    if (TakePostedLocked(m, filter, remove, msg)) return true;
     for (auto it = q.input.begin(); it != q.input.end();) {
         MSG routed;
         if (!RouteInputLocked(m, *it, &routed)) { // nowhere to go: dropped, but the key it presses still counts
@@ -110,8 +125,13 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT msgFilterMin, UINT msgFilter
 {
     RequireUiThread("PeekMessageA");
     if (!msg) return FALSE;
+    const MessageFilter filter{hwnd, msgFilterMin, msgFilterMax};
+    const bool remove = (removeMsg & PM_REMOVE) != 0;
+    // What the program posted comes before any input, as GetMessageA takes it: input that the backend acts on as it
+    // is pumped (a click on the menu bar, which GTK opens the menu for) waits until the posted messages are taken.
+    if (TakePosted(filter, remove, msg)) return TRUE;
     PumpBackend(0);
-    return TakeMessage(MessageFilter{hwnd, msgFilterMin, msgFilterMax}, (removeMsg & PM_REMOVE) != 0, msg);
+    return TakeMessage(filter, remove, msg);
 }
 
 BOOL WINAPI WaitMessage()

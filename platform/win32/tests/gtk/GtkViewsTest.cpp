@@ -608,6 +608,33 @@ TEST_F(GtkViews, MarksTheProgramSetsShowInItsMenus)
     EXPECT_TRUE(PumpUntil([&] { return !marked(0, 1); }));
 }
 
+// Waits until the window's menu bar is in place, then clicks its first item (ファイル) as another client: the
+// program reads the click when it next takes in input.
+void ClickTheMenuBar(GtkWidget* top)
+{
+    ASSERT_TRUE(
+        PumpUntil([&] { return MenuBarOf(top) && gtk_widget_get_allocated_width(ItemsOf(MenuBarOf(top)).at(0)) > 1; }));
+    const GdkPoint file = OnScreen(top, ItemsOf(MenuBarOf(top)).at(0));
+    Display* user = XOpenDisplay(nullptr);
+    ASSERT_TRUE(user);
+    XTestFakeMotionEvent(user, -1, file.x, file.y, CurrentTime);
+    XTestFakeButtonEvent(user, 1, True, CurrentTime);
+    XTestFakeButtonEvent(user, 1, False, CurrentTime);
+    XSync(user, False);
+    XCloseDisplay(user);
+}
+
+// The first menu, once it is open.
+GtkMenuShell* OpenFileMenu(GtkWidget* top)
+{
+    GtkMenuShell* file = nullptr;
+    PumpUntil([&] {
+        file = SubmenuOf(MenuBarOf(top), 0);
+        return file && gtk_widget_get_mapped(GTK_WIDGET(file));
+    });
+    return file && gtk_widget_get_mapped(GTK_WIDGET(file)) ? file : nullptr;
+}
+
 // A busy program reads a click on its menu bar only after its menus changed (a mark set, an item enabled): the
 // menu opens all the same.
 TEST_F(GtkViews, AClickReadAfterTheMenusChangedOpensTheMenu)
@@ -615,23 +642,43 @@ TEST_F(GtkViews, AClickReadAfterTheMenusChangedOpensTheMenu)
     const HMENU menu = ViewsMenu();
     MainWindow(menu);
     GtkWidget* top = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        return (top = Toplevel(kMainTitle)) && MenuBarOf(top) &&
-               gtk_widget_get_allocated_width(ItemsOf(MenuBarOf(top)).at(0)) > 1;
-    }));
-    const GdkPoint file = OnScreen(top, ItemsOf(MenuBarOf(top)).at(0));
-    Display* user = XOpenDisplay(nullptr); // another client, as the user
-    ASSERT_TRUE(user);
-    XTestFakeMotionEvent(user, -1, file.x, file.y, CurrentTime);
-    XTestFakeButtonEvent(user, 1, True, CurrentTime);
-    XTestFakeButtonEvent(user, 1, False, CurrentTime);
-    XSync(user, False);
-    XCloseDisplay(user);
+    ASSERT_TRUE(PumpUntil([&] { return (top = Toplevel(kMainTitle)) != nullptr; }));
+    ClickTheMenuBar(top);
     CheckMenuItem(GetSubMenu(menu, 0), 2, MF_BYCOMMAND | MF_CHECKED); // shown before the click is read
-    EXPECT_TRUE(PumpUntil([&] {
-        GtkMenuShell* opened = SubmenuOf(MenuBarOf(top), 0);
-        return opened && gtk_widget_get_mapped(GTK_WIDGET(opened));
-    })) << "the click was lost";
+    EXPECT_TRUE(OpenFileMenu(top)) << "the click was lost";
+    gtk_menu_shell_cancel(MenuBarOf(top));
+}
+
+constexpr UINT kGrayOpen = WM_USER + 7;
+
+LRESULT CALLBACK GrayingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != kGrayOpen) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    EnableMenuItem(GetMenu(hwnd), 2, MF_BYCOMMAND | MF_GRAYED); // 開く
+    return 0;
+}
+
+// A click on the menu bar waits while the program has a message of its own posted (as a program's first command,
+// posted before its loop starts): the program takes the message first, as on Windows, and the menu opens as the
+// message left it.
+TEST_F(GtkViews, AMessageTheProgramPostedComesBeforeAClickOnTheMenuBar)
+{
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = GrayingProc;
+    cls.lpszClassName = "Views Graying";
+    RegisterClassA(&cls);
+    const HWND main =
+        CreateWindowExA(0, "Views Graying", "表示試験本体", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 800, 600, nullptr, ViewsMenu(), w32::ProgramInstance(), nullptr);
+    GtkWidget* top = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (top = Toplevel(kMainTitle)) != nullptr; }));
+    ClickTheMenuBar(top);
+    PostMessageA(main, kGrayOpen, 0, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)); // the program's loop: look, then take and dispatch
+    GtkMenuShell* file = OpenFileMenu(top);
+    ASSERT_TRUE(file) << "the menu did not open";
+    EXPECT_FALSE(gtk_widget_get_sensitive(ItemsOf(file).at(1))) << "the menu opened before the posted message ran";
     gtk_menu_shell_cancel(MenuBarOf(top));
 }
 
