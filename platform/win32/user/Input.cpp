@@ -75,6 +75,7 @@ void SendSize(HWND hwnd, WPARAM type, int width, int height)
 InputMessage& w32::QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT vk, bool down,
                                     DWORD now)
 {
+    ++m.queue.queued;
     return m.queue.input.emplace_back(
         InputMessage{MSG{hwnd, message, wParam, lParam, now, m.keys.pointer}, vk, down, m.keys.pointerWindow, {}});
 }

@@ -89,6 +89,7 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         std::lock_guard lock(m.mutex);
         if (!m.started || (hwnd && !FindWindowLocked(m, hwnd))) return FALSE;
         m.queue.posted.push_back(MSG{hwnd, msg, wParam, lParam, now, {}});
+        ++m.queue.queued;
     }
     WakeUiThread();
     return TRUE;
@@ -179,6 +180,13 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg)
         if (InEndedDialogLocked(m, msg->hwnd)) return 0; // the dialog is closing: nothing more reaches it
     }
     return CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+uint64_t w32::QueuedSoFar()
+{
+    Model& m = TheModel();
+    std::lock_guard lock(m.mutex);
+    return m.queue.queued;
 }
 
 bool w32::RunModalLoop(HWND owner, const std::function<bool()>& done)

@@ -99,6 +99,7 @@ struct InputMessage {
 struct MessageQueue {
     std::deque<MSG> posted;
     std::deque<InputMessage> input;
+    uint64_t queued = 0; // messages posted or queued as input so far
     bool quitPending = false;
     int quitCode = 0;
 };

@@ -63,11 +63,14 @@ GtkBackend::~GtkBackend()
 // Each turn of GLib's loop asks the kernel about the display connection; for a program woken by a timer that has
 // nothing to do, those calls are most of what the wake-up costs. So a pump that may not wait turns the loop only
 // when its last turn is kFreshUs old or more (what arrives in between is taken at once by the wait that follows),
-// and a wait ended by the program's timer, or only woken, leaves GLib's other work to the next pump.
+// and a wait ended by the program's timer, or only woken, leaves GLib's other work to the next pump. A turn that
+// gives the program a message ends the pump: GTK acts on what follows (a click on the menu bar) only after the
+// program has taken it.
 void GtkBackend::Pump(int timeoutMs)
 {
     constexpr gint64 kFreshUs = 1000;
     RefreshSurfaces();
+    const uint64_t queued = QueuedSoFar();
     bool more = true;
     if (timeoutMs == 0) {
         more = g_get_monotonic_time() - pumpedAt_ >= kFreshUs;
@@ -79,7 +82,7 @@ void GtkBackend::Pump(int timeoutMs)
         more = dispatched && !fired;
         pumpedAt_ = g_get_monotonic_time();
     }
-    for (int i = 0; more && i < 256; ++i) {
+    for (int i = 0; more && i < 256 && QueuedSoFar() == queued; ++i) {
         more = g_main_context_iteration(nullptr, FALSE);
         pumpedAt_ = g_get_monotonic_time();
     }

@@ -258,6 +258,10 @@ void FeedClientSize(HWND hwnd, int width, int height);
 void FeedShowState(HWND hwnd, ShowState state, int width = -1, int height = -1);
 // The user starts or ends moving or sizing the window: WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE.
 void FeedSizeMove(HWND hwnd, bool begin);
+// How many messages have been posted or queued as input so far. A pump that sees this grow takes in nothing more:
+// the program takes each message before the backend acts on the input that follows (GTK opens a menu for a click on
+// the menu bar at once), as the program would on Windows.
+uint64_t QueuedSoFar();
 // The window the keys go to.
 void FeedActive(HWND hwnd);
 // The program's windows lost the keyboard: the keys still held are let go without messages (their key-ups go to

@@ -608,15 +608,20 @@ TEST_F(GtkViews, MarksTheProgramSetsShowInItsMenus)
     EXPECT_TRUE(PumpUntil([&] { return !marked(0, 1); }));
 }
 
-// Waits until the window's menu bar is in place, then clicks its first item (ファイル) as another client: the
-// program reads the click when it next takes in input.
-void ClickTheMenuBar(GtkWidget* top)
+// Waits until the window's menu bar is in place, then, as another client, presses the key (if any) in the window and
+// clicks the bar's first item (ファイル): the program reads them when it next takes in input.
+void ClickTheMenuBar(GtkWidget* top, KeySym keyFirst = NoSymbol)
 {
     ASSERT_TRUE(
         PumpUntil([&] { return MenuBarOf(top) && gtk_widget_get_allocated_width(ItemsOf(MenuBarOf(top)).at(0)) > 1; }));
     const GdkPoint file = OnScreen(top, ItemsOf(MenuBarOf(top)).at(0));
     Display* user = XOpenDisplay(nullptr);
     ASSERT_TRUE(user);
+    if (keyFirst != NoSymbol) {
+        XSetInputFocus(user, GDK_WINDOW_XID(gtk_widget_get_window(top)), RevertToParent, CurrentTime);
+        XTestFakeKeyEvent(user, XKeysymToKeycode(user, keyFirst), True, CurrentTime);
+        XTestFakeKeyEvent(user, XKeysymToKeycode(user, keyFirst), False, CurrentTime);
+    }
     XTestFakeMotionEvent(user, -1, file.x, file.y, CurrentTime);
     XTestFakeButtonEvent(user, 1, True, CurrentTime);
     XTestFakeButtonEvent(user, 1, False, CurrentTime);
@@ -651,11 +656,22 @@ TEST_F(GtkViews, AClickReadAfterTheMenusChangedOpensTheMenu)
 
 constexpr UINT kGrayOpen = WM_USER + 7;
 
+// The posted message and the key A gray 開く.
 LRESULT CALLBACK GrayingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg != kGrayOpen) return DefWindowProcA(hwnd, msg, wParam, lParam);
-    EnableMenuItem(GetMenu(hwnd), 2, MF_BYCOMMAND | MF_GRAYED); // 開く
+    if (msg != kGrayOpen && !(msg == WM_KEYDOWN && wParam == 'A')) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    EnableMenuItem(GetMenu(hwnd), 2, MF_BYCOMMAND | MF_GRAYED);
     return 0;
+}
+
+HWND GrayingWindow()
+{
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = GrayingProc;
+    cls.lpszClassName = "Views Graying";
+    RegisterClassA(&cls);
+    return CreateWindowExA(0, "Views Graying", "表示試験本体", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+                           CW_USEDEFAULT, 800, 600, nullptr, ViewsMenu(), w32::ProgramInstance(), nullptr);
 }
 
 // A click on the menu bar waits while the program has a message of its own posted (as a program's first command,
@@ -663,13 +679,7 @@ LRESULT CALLBACK GrayingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 // message left it.
 TEST_F(GtkViews, AMessageTheProgramPostedComesBeforeAClickOnTheMenuBar)
 {
-    WNDCLASSA cls{};
-    cls.lpfnWndProc = GrayingProc;
-    cls.lpszClassName = "Views Graying";
-    RegisterClassA(&cls);
-    const HWND main =
-        CreateWindowExA(0, "Views Graying", "表示試験本体", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
-                        CW_USEDEFAULT, 800, 600, nullptr, ViewsMenu(), w32::ProgramInstance(), nullptr);
+    const HWND main = GrayingWindow();
     GtkWidget* top = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (top = Toplevel(kMainTitle)) != nullptr; }));
     ClickTheMenuBar(top);
@@ -679,6 +689,20 @@ TEST_F(GtkViews, AMessageTheProgramPostedComesBeforeAClickOnTheMenuBar)
     GtkMenuShell* file = OpenFileMenu(top);
     ASSERT_TRUE(file) << "the menu did not open";
     EXPECT_FALSE(gtk_widget_get_sensitive(ItemsOf(file).at(1))) << "the menu opened before the posted message ran";
+    gtk_menu_shell_cancel(MenuBarOf(top));
+}
+
+// A key and then a click on the menu bar reach a busy program together: the program takes the key (which grays an
+// item) before GTK opens the menu, as it would on Windows.
+TEST_F(GtkViews, AKeyPressedBeforeAClickOnTheMenuBarIsTakenFirst)
+{
+    GrayingWindow();
+    GtkWidget* top = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (top = Toplevel(kMainTitle)) != nullptr; }));
+    ClickTheMenuBar(top, XK_a);
+    GtkMenuShell* file = OpenFileMenu(top);
+    ASSERT_TRUE(file) << "the menu did not open";
+    EXPECT_FALSE(gtk_widget_get_sensitive(ItemsOf(file).at(1))) << "the menu opened before the program took the key";
     gtk_menu_shell_cancel(MenuBarOf(top));
 }
 
