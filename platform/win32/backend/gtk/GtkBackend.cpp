@@ -3,6 +3,7 @@
 #include "Gtk.h"
 
 #include "Cp932.h"
+#include "PaintErrors.h"
 #include "WindowSurface.h"
 #include "win32/FontRule.h"
 
@@ -69,6 +70,7 @@ GtkBackend::~GtkBackend()
 void GtkBackend::Pump(int timeoutMs)
 {
     constexpr gint64 kFreshUs = 1000;
+    const WindowErrorsIgnored ignored; // GDK's requests for a window another client destroyed, as it handles input
     RefreshSurfaces();
     const uint64_t queued = QueuedSoFar();
     bool more = true;

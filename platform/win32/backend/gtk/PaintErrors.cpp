@@ -67,7 +67,7 @@ void IgnorePaintErrors(GtkWidget* window)
 #endif
 }
 
-UpdateErrorsIgnored::UpdateErrorsIgnored()
+WindowErrorsIgnored::WindowErrorsIgnored()
 {
 #ifdef GDK_WINDOWING_X11
     GdkDisplay* display = gdk_display_get_default();
@@ -77,7 +77,7 @@ UpdateErrorsIgnored::UpdateErrorsIgnored()
 #endif
 }
 
-UpdateErrorsIgnored::~UpdateErrorsIgnored()
+WindowErrorsIgnored::~WindowErrorsIgnored()
 {
 #ifdef GDK_WINDOWING_X11
     if (display_) gdk_x11_display_error_trap_pop_ignored(display_);

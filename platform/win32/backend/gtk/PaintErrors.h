@@ -2,9 +2,10 @@
 // Another X client may destroy one of our top-level windows while GDK paints it (a window the program then shows
 // anew, or closes). The paint's requests on the vanished window fail, and GDK ends the program on such errors
 // before it has read the window's DestroyNotify. Errors of a window's paints are therefore ignored: from its frame
-// clock's before-paint to its after-paint, under a GDK error trap. So are the errors of the program's own updates of
-// a window (its title, icon, menus, controls, showing, hiding, destroying), which a busy program may send after the
-// window has gone. Displays other than X11 need nothing.
+// clock's before-paint to its after-paint, under a GDK error trap. So are the errors of the other requests a busy
+// program may still make for the window after it has gone: its own updates of the window (title, icon, menus,
+// controls, showing, hiding, destroying) and GDK's as it handles input (the window's cursor on a crossing). Displays
+// other than X11 need nothing.
 
 #include <gtk/gtk.h>
 
@@ -14,12 +15,12 @@ namespace w32::gtk {
 void IgnorePaintErrors(GtkWidget* window);
 
 // For the life of the object: the errors of every request made meanwhile.
-class UpdateErrorsIgnored {
+class WindowErrorsIgnored {
   public:
-    UpdateErrorsIgnored();
-    ~UpdateErrorsIgnored();
-    UpdateErrorsIgnored(const UpdateErrorsIgnored&) = delete;
-    UpdateErrorsIgnored& operator=(const UpdateErrorsIgnored&) = delete;
+    WindowErrorsIgnored();
+    ~WindowErrorsIgnored();
+    WindowErrorsIgnored(const WindowErrorsIgnored&) = delete;
+    WindowErrorsIgnored& operator=(const WindowErrorsIgnored&) = delete;
 
   private:
     GdkDisplay* display_ = nullptr; // an X11 display with a trap pushed

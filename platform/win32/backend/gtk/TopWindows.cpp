@@ -188,7 +188,7 @@ TopWindow* GtkBackend::Create(const WindowView& view)
 
 void GtkBackend::Show(const WindowView& view)
 {
-    const UpdateErrorsIgnored ignored; // another client may have destroyed the window: its DestroyNotify comes later
+    const WindowErrorsIgnored ignored; // another client may have destroyed the window: its DestroyNotify comes later
     TopWindow* tw = Find(view.hwnd);
     if (!tw) tw = Create(view);
     // A change of a child alone leaves the title and the surface as they are: GTK paints only the child again.
@@ -222,7 +222,7 @@ void GtkBackend::Forget(HWND hwnd)
 {
     const auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
-    const UpdateErrorsIgnored ignored; // as in Show
+    const WindowErrorsIgnored ignored; // as in Show
     TopWindow* tw = it->second.get();
     if (grabbed_ == tw) CaptureChanged(nullptr);
     if (tw->sizeMoveTimer) g_source_remove(tw->sizeMoveTimer);

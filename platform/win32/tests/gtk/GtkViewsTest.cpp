@@ -897,4 +897,31 @@ TEST_F(GtkViews, AnUpdateOfAWindowAnotherClientDestroyedLeavesTheProgramRunning)
         testing::ExitedWithCode(0), "window closed: 1");
 }
 
+// The pointer moves into the window and another client destroys the window, before the program has read either:
+// the requests GDK makes for the crossing (the window's cursor) fail on the server, and the program goes on.
+TEST_F(GtkViews, InputReadAfterAnotherClientDestroyedTheWindowLeavesTheProgramRunning)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const HWND main = MainWindow(ViewsMenu());
+            GtkWidget* top = nullptr;
+            if (!PumpUntil([&] { return (top = Toplevel(kMainTitle)) && MenuBarOf(top); })) std::exit(3);
+            const GdkPoint menu = OnScreen(top, GTK_WIDGET(MenuBarOf(top)));
+            Display* other = XOpenDisplay(nullptr);
+            if (!other) std::exit(3);
+            XTestFakeMotionEvent(other, -1, 1000, 700, CurrentTime); // outside, then over the menu bar and down
+            XTestFakeMotionEvent(other, -1, menu.x, menu.y, CurrentTime);
+            XTestFakeMotionEvent(other, -1, menu.x, menu.y + 200, CurrentTime);
+            XDestroyWindow(other, GDK_WINDOW_XID(gtk_widget_get_window(top)));
+            XSync(other, False);
+            XCloseDisplay(other);
+            const bool closed = PumpUntil([&] { return !IsWindow(main); });
+            gdk_display_sync(gdk_display_get_default());
+            std::fprintf(stderr, "window closed: %d\n", closed);
+            std::exit(closed ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "window closed: 1");
+}
+
 } // namespace
