@@ -160,18 +160,17 @@ if [[ $mode == edit ]]; then
         done
         return 1
     }
-    # settled <name> <pixels> <w> <h> <x> <y>: screenshots until two in a row differ in no more than that many pixels
-    # of the region; the last is <name>
+    # settled <name> <pixels> <w> <h> <x> <y>: screenshots until for a second none differs from the one before in
+    # more than that many pixels of the region; the last is <name>
     settled() {
+        local still=0
         shoot "$1"
-        for _ in $(seq 40); do
+        for _ in $(seq 80); do
             sleep 0.25
             shoot "$1.next"
-            if ! differs "$1" "$1.next" "$3" "$4" "$5" "$6" "$2"; then
-                mv "$work/$1.next.png" "$work/$1.png"
-                return 0
-            fi
+            if differs "$1" "$1.next" "$3" "$4" "$5" "$6" "$2"; then still=0; else ((++still)); fi
             mv "$work/$1.next.png" "$work/$1.png"
+            ((still < 4)) || return 0
         done
         return 1
     }

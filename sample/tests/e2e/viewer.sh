@@ -92,19 +92,33 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 [[ $WIDTH == 640 && $HEIGHT == 480 ]] || fail "client area is ${WIDTH}x$HEIGHT, not 640x480"
 region="$X $Y $WIDTH $HEIGHT"
 
-# settle <name>: screenshots until two in a row are equal (the player has stopped walking and turning).
+# settle <name>: screenshots until the picture has stayed the same for a second (the player has stopped walking and
+# turning); the last is <name>.
 settle() {
+    local still=0
     import -window root "$work/$1.png"
-    for _ in $(seq 40); do
+    for _ in $(seq 80); do
         sleep 0.25
         import -window root "$work/$1.next.png"
         if "$shot_tool" same "$work/$1.png" "$work/$1.next.png" $region > /dev/null; then
-            rm "$work/$1.next.png"
-            return 0
+            ((++still < 4)) || { rm "$work/$1.next.png"; return 0; }
+        else
+            still=0
         fi
         mv "$work/$1.next.png" "$work/$1.png"
     done
     fail "the picture did not settle for $1"
+}
+# walked <from> <name> <columns> <rows>: screenshots until the floor has moved that far from <from> (a busy
+# program may still be walking), then until the picture settles; fails when it never does
+walked() {
+    for _ in $(seq 80); do
+        import -window root "$work/$2.png"
+        "$shot_tool" shift "$work/$1.png" "$work/$2.png" $region "$3" "$4" > /dev/null && break
+        sleep 0.25
+    done
+    settle "$2"
+    "$shot_tool" shift "$work/$1.png" "$work/$2.png" $region "$3" "$4"
 }
 
 press() {   # press <count> <key>
@@ -121,12 +135,10 @@ done
 settle start
 
 press 20 Right      # 20 steps of 5: one block along +X
-settle right
-"$shot_tool" shift "$work/start.png" "$work/right.png" $region 1 0 || fail "walking right did not move the floor one column"
+walked start right 1 0 || fail "walking right did not move the floor one column"
 
 press 20 Up         # one block along +Z
-settle up
-"$shot_tool" shift "$work/right.png" "$work/up.png" $region 0 1 || fail "walking up did not move the floor one row"
+walked right up 0 1 || fail "walking up did not move the floor one row"
 
 press 30 Right      # into the wall one block further on: the last presses are blocked
 settle wall
@@ -148,8 +160,7 @@ kill "$other"
 wait "$other" 2> /dev/null || true
 other=
 press 20 Left
-settle back
-"$shot_tool" shift "$work/blocked.png" "$work/back.png" $region -1 0 || fail "after Ctrl went up elsewhere, Left did not walk one column"
+walked blocked back -1 0 || fail "after Ctrl went up elsewhere, Left did not walk one column"
 
 press 15 ctrl+Left  # the camera turns 15 degrees
 settle turned
