@@ -1,5 +1,5 @@
-# Text put into the focused box of a program on the private X server (testing/e2e/private-x), and file choosers
-# accepted; sourced by the end-to-end scripts, which define fail.
+# Text put into the focused box of a program on the private X server (testing/e2e/private-x), file choosers accepted
+# and windows waited for to go; sourced by the end-to-end scripts, which define fail.
 #
 # xdotool types a character the keyboard map lacks by binding it to a spare key for the press and unbinding the key
 # right after: a program that reads the map a moment late finds nothing on the key, or the next character, and the
@@ -93,15 +93,15 @@ accept_chooser() {
     local tenths
     xdotool key Return
     for tenths in 5 10 20 40 80 160; do
-        window_gone "$1" "$tenths" && return 0
+        gone "$1" "$tenths" && return 0
         xdotool key --window "$1" Return 2> /dev/null || true
     done
     fail "the file chooser stayed open"
 }
 
-# window_gone <window> <tenths of a second>: waits until the window is no longer shown
-window_gone() {
-    for _ in $(seq "$2"); do
+# gone <window> [<tenths of a second>]: waits (20 s by default) until the window is no longer shown
+gone() {
+    for _ in $(seq "${2:-200}"); do
         xwininfo -id "$1" 2> /dev/null | grep -q "Map State: IsViewable" || return 0
         sleep 0.1
     done

@@ -16,14 +16,6 @@ window_named() {
     done
     return 1
 }
-# gone <id> [<tenths of a second>]: waits until the window is no longer shown
-gone() {
-    for _ in $(seq "${2:-200}"); do
-        xdotool search --onlyvisible --pid "$pid" 2> /dev/null | grep -qx "$1" || return 0
-        sleep 0.1
-    done
-    return 1
-}
 focus() { timeout 10 xdotool windowfocus --sync "$1" 2> /dev/null || fail "window $1 did not take the focus"; }
 
 # main_key <keys...>: keys to the main window

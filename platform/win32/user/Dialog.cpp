@@ -293,7 +293,6 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
     if (!w || !w->dialog || w->dialog->ended) return FALSE;
     w->dialog->ended = true;
     w->dialog->result = result;
-    m.queue.posted.push_back(MSG{nullptr, WM_NULL, 0, 0, 0, {}}); // a dialog loop waiting for input looks again
-    ++m.queue.queued;
+    PostLocked(m, MSG{nullptr, WM_NULL, 0, 0, 0, {}}); // a dialog loop waiting for input looks again
     return TRUE;
 }

@@ -88,8 +88,7 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
         std::lock_guard lock(m.mutex);
         if (!m.started || (hwnd && !FindWindowLocked(m, hwnd))) return FALSE;
-        m.queue.posted.push_back(MSG{hwnd, msg, wParam, lParam, now, {}});
-        ++m.queue.queued;
+        PostLocked(m, MSG{hwnd, msg, wParam, lParam, now, {}});
     }
     WakeUiThread();
     return TRUE;
@@ -180,6 +179,12 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg)
         if (InEndedDialogLocked(m, msg->hwnd)) return 0; // the dialog is closing: nothing more reaches it
     }
     return CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void w32::PostLocked(Model& m, const MSG& msg)
+{
+    m.queue.posted.push_back(msg);
+    ++m.queue.queued;
 }
 
 uint64_t w32::QueuedSoFar()

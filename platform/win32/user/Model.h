@@ -270,6 +270,8 @@ int MsUntilTimerLocked(Model& m, const MessageFilter& filter, uint64_t now); // 
 void KillTimersLocked(Model& m, HWND hwnd);
 bool TimerProcMatchesLocked(Model& m, HWND hwnd, UINT_PTR id, TIMERPROC proc);
 
+// Posts a message to the program's queue (Messages.cpp).
+void PostLocked(Model& m, const MSG& msg);
 // Queues input that came to a window (Input.cpp).
 InputMessage& QueueInputLocked(Model& m, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT vk, bool down,
                                DWORD now);

@@ -41,8 +41,7 @@ bool w32::AnswerPrompt(uint64_t id, const PromptAnswer& answer)
     const auto it = FindPromptLocked(m, id);
     if (it == m.prompts.open.end() || it->answer) return false;
     it->answer = final;
-    m.queue.posted.push_back(MSG{nullptr, WM_NULL, 0, 0, 0, {}}); // makes the prompt's loop look at its answer
-    ++m.queue.queued;
+    PostLocked(m, MSG{nullptr, WM_NULL, 0, 0, 0, {}}); // makes the prompt's loop look at its answer
     return true;
 }
 
